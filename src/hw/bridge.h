@@ -1,0 +1,29 @@
+// The bridge driver (device "HWB0:") and the byte-wide register transport through it.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+
+const DWORD IOCTL_BRIDGE_READ = 0x222400;   // CTL_CODE(0x22, 0x900, METHOD_BUFFERED, FILE_ANY_ACCESS)
+const DWORD IOCTL_BRIDGE_WRITE = 0x222404;  // CTL_CODE(0x22, 0x901, METHOD_BUFFERED, FILE_ANY_ACCESS)
+
+// The 12-byte input of both I/O controls.
+struct BridgeRequest {
+    uint32_t address;
+    uint32_t count;
+    uint32_t value;
+};
+
+extern HANDLE bridge_handle;
+
+// The running executable's folder without a trailing backslash (buffer of MAX_PATH units).
+void exe_directory(wchar_t* buffer);
+
+bool bridge_probe();
+void bridge_install();
+bool bridge_open();
+bool bridge_start();
+void bridge_close();
+
+bool reg_read_byte(uint32_t address, uint32_t count, uint8_t out[4]);
+bool reg_write_byte(uint32_t address, uint32_t count, uint32_t value);
+bool reg_update_byte(uint32_t address, uint8_t mask, uint8_t value);
