@@ -24,6 +24,10 @@ const int32_t VDDD_TRG_MAX = 30;
 const int32_t VDDD_TRG_SPEC_MAX = 30;
 const uint32_t VDDD_BASE_MV = 800;
 const uint32_t VDDD_STEP_MV = 25;
+const int32_t DIV_CPU_INT_MIN = 1;
+const int32_t DIV_CPU_INT_MAX = 6;
+const int32_t DIV_CPU_FRAC_MIN = 33;
+const int32_t DIV_CPU_FRAC_MAX = 63;
 
 bool settings_equal(const ClockSettings& a, const ClockSettings& b);
 uint32_t cpu_clock_khz(const ClockSettings& s);
