@@ -1,0 +1,88 @@
+# Shared by ./test, ./halyx and ./halyx-soc: the packages the project needs, the Windows build,
+# Wine's environment and a private virtual display.  Sourced, not run.
+
+HALYX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+HALYX_BUILD="$HALYX_ROOT/build/windows"
+HALYX_BIN="$HALYX_BUILD/bin"
+WINE64=/usr/lib/wine/wine64
+
+HALYX_PACKAGES="wine wine64 g++-mingw-w64-x86-64-posix xvfb xauth ninja-build cmake g++ googletest libmpfr-dev libssl-dev"
+
+halyx_missing_packages() {
+    local missing="" p
+    for p in $HALYX_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    echo "$missing"
+}
+
+# Installs what is missing when run as root; otherwise prints the one line that does.
+halyx_ensure_packages() {
+    local missing
+    missing=$(halyx_missing_packages)
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" = 0 ]; then
+        echo "Installing:$missing" >&2
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >&2 || {
+            echo "Package installation failed." >&2; exit 1; }
+    else
+        echo "Halyx needs packages that are not installed. Run:" >&2
+        echo "  sudo apt-get install -y$missing" >&2
+        exit 1
+    fi
+}
+
+halyx_jobs() {
+    nproc 2>/dev/null || echo 2
+}
+
+# Configures (once) and builds the Windows preset; extra arguments are build targets.
+halyx_build_windows() {
+    if [ ! -f "$HALYX_BUILD/build.ninja" ]; then
+        cmake --preset windows -S "$HALYX_ROOT" >/dev/null || return 1
+    fi
+    if [ $# -gt 0 ]; then
+        cmake --build "$HALYX_BUILD" --target "$@" -- -j"$(halyx_jobs)" >/dev/null || {
+            cmake --build "$HALYX_BUILD" --target "$@"; return 1; }
+    else
+        cmake --build "$HALYX_BUILD" -- -j"$(halyx_jobs)"
+    fi
+}
+
+# Wine without its desktop-integration prompts (Mono, Gecko) and, unless asked, without debug output.
+halyx_wine_env() {
+    export WINEDEBUG="${WINEDEBUG:--all}"
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    export WINEARCH=win64
+    export WINELOADER="$WINE64"
+}
+
+# Creates the Wine prefix named by $1 if it does not exist yet.
+halyx_ensure_prefix() {
+    export WINEPREFIX="$1"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        mkdir -p "$WINEPREFIX"
+        "$WINE64" wineboot -i >/dev/null 2>&1
+        "$WINE64" wineserver -w 2>/dev/null || /usr/lib/wine/wineserver -w
+    fi
+}
+
+HALYX_XVFB_PID=""
+# Starts a private virtual display and points DISPLAY at it; it ends with the calling shell.
+halyx_private_display() {
+    local fifo display
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    HALYX_XVFB_PID=$!
+    read -r display <"$fifo"
+    rm -f "$fifo"
+    export DISPLAY=":$display"
+    trap 'halyx_stop_display' EXIT
+}
+
+halyx_stop_display() {
+    [ -n "$HALYX_XVFB_PID" ] && kill "$HALYX_XVFB_PID" 2>/dev/null
+    HALYX_XVFB_PID=""
+}

@@ -1,0 +1,81 @@
+// halyx-watch PROGRAM [ARGUMENTS...]
+// Runs a program where no one can answer its message boxes: each box is printed to stderr
+// (caption, icon, text), answered with its default button, and the program's exit code is
+// passed on.  HALYX_WATCH_TIMEOUT (seconds) ends a program that runs longer.
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include "watch.h"
+
+static const int EXIT_USAGE = 2;
+
+static void print_utf8(const wchar_t* text)
+{
+    char bytes[WATCH_TEXT_MAX * 3 + 1];
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, (int)sizeof bytes, NULL, NULL);
+    if (n > 0)
+        fputs(bytes, stderr);
+}
+
+static void report_box(const MessageBoxSeen& box)
+{
+    fputs("[message box] \"", stderr);
+    print_utf8(box.caption);
+    fputs("\" (", stderr);
+    print_utf8(box.icon);
+    fputs(")\n", stderr);
+    // Indent every line of the text so that a box stands out in the program's other output.
+    wchar_t line[WATCH_TEXT_MAX];
+    int used = 0;
+    for (const wchar_t* p = box.text;; p++) {
+        if (*p == L'\n' || *p == 0) {
+            line[used] = 0;
+            fputs("    ", stderr);
+            print_utf8(line);
+            fputs("\n", stderr);
+            used = 0;
+            if (*p == 0)
+                break;
+        } else if (*p != L'\r' && used < WATCH_TEXT_MAX - 1) {
+            line[used++] = *p;
+        }
+    }
+    fflush(stderr);
+}
+
+// The rest of this program's own command line after its first token (the program's name).
+static const wchar_t* arguments_after_own_name(const wchar_t* line)
+{
+    bool quoted = false;
+    for (; *line; line++) {
+        if (*line == L'"')
+            quoted = !quoted;
+        else if ((*line == L' ' || *line == L'\t') && !quoted)
+            break;
+    }
+    while (*line == L' ' || *line == L'\t')
+        line++;
+    return line;
+}
+
+int main()
+{
+    const wchar_t* command = arguments_after_own_name(GetCommandLineW());
+    if (!*command) {
+        fputs("usage: halyx-watch PROGRAM [ARGUMENTS...]\n", stderr);
+        return EXIT_USAGE;
+    }
+    DWORD timeout_ms = INFINITE;
+    const char* timeout = getenv("HALYX_WATCH_TIMEOUT");
+    if (timeout && atoi(timeout) > 0)
+        timeout_ms = (DWORD)atoi(timeout) * 1000;
+
+    WatchResult result;
+    if (!watch_run(command, NULL, timeout_ms, report_box, &result)) {
+        fputs("halyx-watch: cannot start the program\n", stderr);
+        return EXIT_USAGE;
+    }
+    if (result.timed_out)
+        fputs("halyx-watch: the program did not end in time and was stopped\n", stderr);
+    return (int)result.exit_code;
+}
