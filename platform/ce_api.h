@@ -1,0 +1,27 @@
+// How the program's sources reach Windows CE on the desktop.
+//
+// Every module of Halyx.exe is compiled with this header forced in front of its first line
+// (halyx_program_module in cmake/Halyx.cmake), so the sources are written for Windows CE and
+// carry no host conditionals:
+//   - the desktop <windows.h> comes first;
+//   - the CE-only calls (RegisterDevice, DeregisterDevice) are declared, served by the device
+//     manager of halyx_platform;
+//   - the calls that the desktop answers differently are renamed to the layer's ce_ versions
+//     (ce_layer.h says how each one differs): CreateFileW, DeviceIoControl, CloseHandle, and
+//     the file calls that take device paths such as "\Windows\Hwbridge.dll";
+//   - the program's `int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR, int)`, CE's wide entry
+//     point, becomes ce_WinMain, which the layer's desktop entry point calls.  The program links
+//     halyx_platform with -municode (and -mwindows for a window program).
+// The layer's own sources include ce_layer.h instead and see the desktop names unchanged.
+#pragma once
+#include <windows.h>
+#include "ce_layer.h"
+
+#define CreateFileW ce_CreateFileW
+#define DeviceIoControl ce_DeviceIoControl
+#define CloseHandle ce_CloseHandle
+#define CopyFileW ce_CopyFileW
+#define GetFileAttributesW ce_GetFileAttributesW
+#define CreateDirectoryW ce_CreateDirectoryW
+#define FindFirstFileW ce_FindFirstFileW
+#define WinMain ce_WinMain

@@ -1,0 +1,69 @@
+#include "soc_test_support.h"
+#include "soc/soc.h"
+
+namespace {
+
+LONG state_counter = 0;
+
+}  // namespace
+
+std::wstring binary_folder() {
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+std::wstring fresh_state_path() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    wchar_t program[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring name(program, n);
+    name = name.substr(name.find_last_of(L'\\') + 1);
+    name = name.substr(0, name.find_last_of(L'.'));
+    // Folder per run and program: runs in parallel never share a chip.
+    return std::wstring(temp) + L"halyx-tests\\" + name + L"-" + std::to_wstring(GetCurrentProcessId()) +
+           L"\\chip-" + std::to_wstring(InterlockedIncrement(&state_counter)) + L".state";
+}
+
+bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code) {
+    SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return false;
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = write_end;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    std::wstring line = command_line;
+    BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(write_end);
+    if (!started) {
+        CloseHandle(read_end);
+        return false;
+    }
+    output->clear();
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) output->append(buffer, got);
+    CloseHandle(read_end);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, exit_code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+FreshChip::FreshChip() : path_(fresh_state_path()), attached_(soc_attach_path(path_.c_str())) {}
+
+FreshChip::~FreshChip() {
+    soc_detach();
+    // A driver of this process may still map the file; then it stays behind in the temp folder.
+    DeleteFileW(path_.c_str());
+    RemoveDirectoryW(path_.substr(0, path_.find_last_of(L'\\')).c_str());  // once it is empty
+}

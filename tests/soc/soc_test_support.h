@@ -1,0 +1,29 @@
+// What the tests of the chip, the driver and the control tool share: a chip of their own for
+// every test, and running a program of the build.
+#pragma once
+#include <windows.h>
+#include <string>
+
+// A state file no other test uses: a new path on every call, in this program's own folder
+// under the temporary folder.  The chip powers on when it is first attached.
+std::wstring fresh_state_path();
+
+// The folder of the running test program, where the build puts every binary.
+std::wstring binary_folder();
+
+// Runs a command line to its end with this process's environment; its standard output, and
+// its exit code.  False when it cannot be started.
+bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code);
+
+// Attaches this process to a fresh chip in SetUp and leaves it in TearDown.
+class FreshChip {
+public:
+    FreshChip();
+    ~FreshChip();
+    bool attached() const { return attached_; }
+    const std::wstring& path() const { return path_; }
+
+private:
+    std::wstring path_;
+    bool attached_;
+};
