@@ -27,7 +27,7 @@ std::wstring fresh_state_path() {
            L"\\chip-" + std::to_wstring(InterlockedIncrement(&state_counter)) + L".state";
 }
 
-bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code) {
+bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code, DWORD* process_id) {
     SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
@@ -54,6 +54,7 @@ bool run_program(const std::wstring& command_line, std::string* output, DWORD* e
     CloseHandle(read_end);
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, exit_code);
+    if (process_id != nullptr) *process_id = process.dwProcessId;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;

@@ -12,8 +12,9 @@ std::wstring fresh_state_path();
 std::wstring binary_folder();
 
 // Runs a command line to its end with this process's environment; its standard output, and
-// its exit code.  False when it cannot be started.
-bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code);
+// its exit code, and the id it ran under.  False when it cannot be started.
+bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code,
+                 DWORD* process_id = nullptr);
 
 // Attaches this process to a fresh chip in SetUp and leaves it in TearDown.
 class FreshChip {

@@ -1,0 +1,340 @@
+// halyx-soc.exe: the control tool of the simulated chip, run on the simulated device.  It looks
+// at the chip directly, so `status` works whatever faults are injected into the bus, and it
+// changes fields the way another agent on the chip would: logged, but past the faults.
+#include <windows.h>
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <fcntl.h>
+#include <io.h>
+#include "clock/clock_format.h"
+#include "soc/soc.h"
+
+namespace {
+
+const int EXIT_OK = 0;
+const int EXIT_FAILED = 1;
+const int EXIT_BAD_ARGUMENTS = 2;
+const wchar_t DRIVER_PREFIX[] = L"HWB";
+const uint32_t DRIVER_INDEX = 0;
+const uint64_t MICROSECONDS_PER_SECOND = 1000000;
+const int UTF8_UNITS = 4 * SOC_PATH_UNITS;
+const int LABEL_COLUMNS = 17;  // status: labels, then values in one column
+
+struct Field {
+    const wchar_t* name;
+    uint32_t address;
+    uint8_t mask;
+    int shift;
+};
+
+const Field FIELDS[] = {
+    {L"CPUFRAC", SOC_CPUFRAC_ADDRESS, SOC_CPUFRAC_MASK, 0},
+    {L"DIV_CPU", SOC_DIV_CPU_ADDRESS, SOC_DIV_CPU_MASK, 0},
+    {L"DIV_CPU_FRAC_EN", SOC_DIV_CPU_FRAC_EN_ADDRESS, SOC_DIV_CPU_FRAC_EN_MASK, SOC_DIV_CPU_FRAC_EN_SHIFT},
+    {L"VDDD_TRG", SOC_VDDD_TRG_ADDRESS, SOC_VDDD_TRG_MASK, 0},
+};
+const size_t FIELD_COUNT = sizeof FIELDS / sizeof FIELDS[0];
+
+const char USAGE[] =
+    "Usage: halyx-soc COMMAND\n"
+    "Looks at and drives the simulated chip of this device.\n"
+    "\n"
+    "  status                     the four clock registers, the clock and voltage they make,\n"
+    "                             whether \"HWB0:\" is registered, the faults and the log\n"
+    "  reset                      reboot the chip: power-on registers, no faults, empty log,\n"
+    "                             no registered driver\n"
+    "  set FIELD=VALUE ...        change fields as another agent on the chip would (logged);\n"
+    "                             CPUFRAC 0-63, DIV_CPU 0-63, DIV_CPU_FRAC_EN 0-1, VDDD_TRG 0-31\n"
+    "  fail read|write ADDRESS [once] [after N]\n"
+    "                             make the bus fail reads or writes of ADDRESS (hex, as\n"
+    "                             0x800401B0), always or once, after N that succeed\n"
+    "  faults [clear]             list the injected faults, or remove them all\n"
+    "  log                        the logged writes: sequence, time, address, byte, clock, VDDD\n"
+    "  help                       this text\n"
+    "\n"
+    "The chip lives in its state file; HALYX_SOC names another one.\n";
+
+void print(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    vprintf(format, arguments);
+    va_end(arguments);
+}
+
+// Text of the system (UTF-16) for standard output (UTF-8).
+const char* utf8(const wchar_t* text, char* buffer) {
+    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, UTF8_UNITS, nullptr, nullptr) == 0) buffer[0] = 0;
+    return buffer;
+}
+
+int bad_arguments(const char* format, const wchar_t* argument) {
+    char text[UTF8_UNITS];
+    fprintf(stderr, "halyx-soc: ");
+    fprintf(stderr, format, utf8(argument, text));
+    fprintf(stderr, "\nRun \"halyx-soc help\" for the commands.\n");
+    return EXIT_BAD_ARGUMENTS;
+}
+
+int chip_unavailable() {
+    fprintf(stderr, "halyx-soc: cannot open the chip's state file (error %lu)\n", GetLastError());
+    return EXIT_FAILED;
+}
+
+bool parse_number(const wchar_t* text, int base, uint32_t* value) {
+    if (text[0] == 0 || text[0] == L'-' || text[0] == L'+' || iswspace(text[0])) return false;
+    wchar_t* end = nullptr;
+    errno = 0;
+    unsigned long parsed = wcstoul(text, &end, base);
+    if (*end != 0 || errno != 0 || parsed > UINT32_MAX) return false;
+    *value = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+bool parse_address(const wchar_t* text, uint32_t* address) {
+    if (text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) text += 2;
+    return parse_number(text, 16, address);
+}
+
+uint8_t raw_byte(uint32_t address) {
+    uint8_t byte = 0;
+    soc_peek(address, &byte);
+    return byte;
+}
+
+int32_t field_value(const Field& f) { return (raw_byte(f.address) & f.mask) >> f.shift; }
+
+ClockSettings chip_settings() {
+    ClockSettings s;
+    s.cpufrac = field_value(FIELDS[0]);
+    s.div_cpu = field_value(FIELDS[1]);
+    s.div_cpu_frac_en = field_value(FIELDS[2]);
+    s.vddd_trg = field_value(FIELDS[3]);
+    return s;
+}
+
+void print_fault(const SocFault& f) {
+    print("%s of 0x%08X fail %s", f.access == SocAccess::read ? "reads" : "writes", f.address,
+          f.once ? "once" : "always");
+    if (f.after_n != 0) print(" after %u that succeed (%u made)", f.after_n, f.passed);
+    print("\n");
+}
+
+// One fault a line; lines after the first indented by `indent` columns.
+void print_faults(int indent) {
+    if (soc_fault_count() == 0) print("none\n");
+    SocFault f;
+    for (uint32_t i = 0; soc_fault_entry(i, &f); ++i) {
+        if (i != 0) print("%*s", indent, "");
+        print_fault(f);
+    }
+}
+
+int command_status(int, wchar_t**) {
+    char text[UTF8_UNITS];
+    print("%-*s%s\n", LABEL_COLUMNS, "state file", utf8(soc_state_path(), text));
+    for (const Field& f : FIELDS) {
+        print("%-*s0x%08X = 0x%02X   %d\n", LABEL_COLUMNS, utf8(f.name, text), f.address, raw_byte(f.address), field_value(f));
+    }
+    ClockSettings s = chip_settings();
+    wchar_t mhz[CLOCK_TEXT_UNITS];
+    wchar_t volts[CLOCK_TEXT_UNITS];
+    wchar_t divider[DIV_TEXT_UNITS];
+    format_mhz(mhz, cpu_clock_khz(s));
+    format_vddd(volts, s.vddd_trg);
+    format_div_cpu(divider, s);
+    print("%-*s%s MHz", LABEL_COLUMNS, "CPU clock", utf8(mhz, text));
+    print(" (CPUFRAC %d, DIV_CPU %s)\n", s.cpufrac, utf8(divider, text));
+    print("%-*s%s V\n", LABEL_COLUMNS, "VDDD", utf8(volts, text));
+    SocDevice device;
+    if (soc_device_find(DRIVER_PREFIX, DRIVER_INDEX, &device)) {
+        print("%-*sregistered (%s)\n", LABEL_COLUMNS, "HWB0:", utf8(device.dll, text));
+    } else {
+        print("%-*snot registered\n", LABEL_COLUMNS, "HWB0:");
+    }
+    print("%-*s", LABEL_COLUMNS, "faults");
+    print_faults(LABEL_COLUMNS);
+    uint32_t logged = soc_log_count();
+    SocLogEntry first;
+    if (logged != 0 && soc_log_entry(0, &first)) {
+        print("%-*s%u writes kept, sequence %llu-%llu\n", LABEL_COLUMNS, "log", logged,
+              static_cast<unsigned long long>(first.sequence),
+              static_cast<unsigned long long>(first.sequence + logged - 1));
+    } else {
+        print("%-*sempty\n", LABEL_COLUMNS, "log");
+    }
+    return EXIT_OK;
+}
+
+int command_reset(int, wchar_t**) {
+    if (!soc_reset()) return chip_unavailable();
+    print("The chip has rebooted: power-on registers, no faults, empty log, no registered driver.\n");
+    return EXIT_OK;
+}
+
+struct Assignment {
+    const Field* field;
+    uint32_t value;
+};
+
+int command_set(int count, wchar_t** arguments) {
+    if (count == 0) return bad_arguments("set needs FIELD=VALUE%s", L"");
+    Assignment assignments[FIELD_COUNT * 4];
+    if (count > static_cast<int>(sizeof assignments / sizeof assignments[0])) {
+        return bad_arguments("too many assignments%s", L"");
+    }
+    // Every assignment is checked before the first one is made.
+    for (int i = 0; i < count; ++i) {
+        wchar_t* equals = wcschr(arguments[i], L'=');
+        if (equals == nullptr) return bad_arguments("\"%s\" is not FIELD=VALUE", arguments[i]);
+        const Field* field = nullptr;
+        for (const Field& f : FIELDS) {
+            size_t length = wcslen(f.name);
+            if (static_cast<size_t>(equals - arguments[i]) == length && _wcsnicmp(arguments[i], f.name, length) == 0) {
+                field = &f;
+            }
+        }
+        if (field == nullptr) {
+            return bad_arguments("unknown field in \"%s\" (CPUFRAC, DIV_CPU, DIV_CPU_FRAC_EN, VDDD_TRG)", arguments[i]);
+        }
+        uint32_t value = 0;
+        const wchar_t* digits = equals + 1;
+        bool hex = digits[0] == L'0' && (digits[1] == L'x' || digits[1] == L'X');
+        uint32_t highest = static_cast<uint32_t>(field->mask >> field->shift);
+        if (!parse_number(hex ? digits + 2 : digits, hex ? 16 : 10, &value) || value > highest) {
+            return bad_arguments("value out of the field's range in \"%s\"", arguments[i]);
+        }
+        assignments[i] = {field, value};
+    }
+    char name[UTF8_UNITS];
+    for (int i = 0; i < count; ++i) {
+        const Assignment& a = assignments[i];
+        int32_t before = field_value(*a.field);
+        if (!soc_update(a.field->address, a.field->mask, static_cast<uint8_t>(a.value << a.field->shift))) {
+            return chip_unavailable();
+        }
+        print("%s %d -> %u\n", utf8(a.field->name, name), before, a.value);
+    }
+    return EXIT_OK;
+}
+
+int command_fail(int count, wchar_t** arguments) {
+    if (count < 2) return bad_arguments("fail needs read|write and an ADDRESS%s", L"");
+    SocAccess access;
+    if (wcscmp(arguments[0], L"read") == 0) {
+        access = SocAccess::read;
+    } else if (wcscmp(arguments[0], L"write") == 0) {
+        access = SocAccess::write;
+    } else {
+        return bad_arguments("\"%s\" is neither read nor write", arguments[0]);
+    }
+    uint32_t address = 0;
+    if (!parse_address(arguments[1], &address)) return bad_arguments("\"%s\" is not a hex address", arguments[1]);
+    if (!soc_in_blocks(address)) {
+        return bad_arguments("%s lies outside the clock block 0x80040000-0x80040FFF and the power block "
+                             "0x80044000-0x80044FFF", arguments[1]);
+    }
+    bool once = false;
+    uint32_t after_n = 0;
+    for (int i = 2; i < count; ++i) {
+        if (wcscmp(arguments[i], L"once") == 0) {
+            once = true;
+        } else if (wcscmp(arguments[i], L"after") == 0 && i + 1 < count) {
+            if (!parse_number(arguments[++i], 10, &after_n)) {
+                return bad_arguments("\"%s\" is not a count", arguments[i]);
+            }
+        } else {
+            return bad_arguments("unexpected \"%s\" (once, after N)", arguments[i]);
+        }
+    }
+    if (!soc_fail(access, address, once, after_n)) {
+        if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
+            fprintf(stderr, "halyx-soc: the fault table is full (%u faults)\n", SOC_FAULT_CAPACITY);
+            return EXIT_FAILED;
+        }
+        return chip_unavailable();
+    }
+    SocFault fault = {access, address, once, after_n, 0};
+    print_fault(fault);
+    return EXIT_OK;
+}
+
+int command_faults(int count, wchar_t** arguments) {
+    if (count == 0) {
+        print_faults(0);
+        return EXIT_OK;
+    }
+    if (count > 1 || wcscmp(arguments[0], L"clear") != 0) return bad_arguments("faults takes only \"clear\", not \"%s\"", arguments[0]);
+    if (!soc_faults_clear()) return chip_unavailable();
+    print("No faults.\n");
+    return EXIT_OK;
+}
+
+void print_time(uint64_t us) {
+    print("%llu.%06llu", static_cast<unsigned long long>(us / MICROSECONDS_PER_SECOND),
+          static_cast<unsigned long long>(us % MICROSECONDS_PER_SECOND));
+}
+
+int command_log(int, wchar_t**) {
+    uint32_t count = soc_log_count();
+    if (count == 0) print("The log is empty.\n");
+    SocLogEntry previous = {};
+    char text[UTF8_UNITS];
+    for (uint32_t i = 0; i < count; ++i) {
+        SocLogEntry e;
+        if (!soc_log_entry(i, &e)) break;  // the log moved on meanwhile
+        wchar_t mhz[CLOCK_TEXT_UNITS];
+        wchar_t volts[CLOCK_TEXT_UNITS];
+        format_mhz(mhz, e.clock_khz);
+        format_milli(volts, e.vddd_mv);
+        print("%6llu  ", static_cast<unsigned long long>(e.sequence));
+        print_time(e.time_us);
+        print(" s  +");
+        print_time(i == 0 ? 0 : e.time_us - previous.time_us);
+        print(" s  0x%08X <- 0x%02X  %s MHz", e.address, e.byte, utf8(mhz, text));
+        print("  %s V\n", utf8(volts, text));
+        previous = e;
+    }
+    return EXIT_OK;
+}
+
+typedef int (*Command)(int count, wchar_t** arguments);
+
+const struct {
+    const wchar_t* name;
+    bool takes_arguments;
+    Command run;
+} COMMANDS[] = {
+    {L"status", false, command_status}, {L"reset", false, command_reset}, {L"set", true, command_set},
+    {L"fail", true, command_fail},      {L"faults", true, command_faults}, {L"log", false, command_log},
+};
+
+int run(int count, wchar_t** arguments) {
+    if (count == 0) {
+        print("%s", USAGE);
+        return EXIT_BAD_ARGUMENTS;
+    }
+    const wchar_t* name = arguments[0];
+    if (wcscmp(name, L"help") == 0 || wcscmp(name, L"--help") == 0 || wcscmp(name, L"-h") == 0) {
+        print("%s", USAGE);
+        return EXIT_OK;
+    }
+    for (const auto& command : COMMANDS) {
+        if (wcscmp(name, command.name) != 0) continue;
+        if (!command.takes_arguments && count > 1) return bad_arguments("unexpected \"%s\"", arguments[1]);
+        if (!soc_attach()) return chip_unavailable();
+        return command.run(count - 1, arguments + 1);
+    }
+    return bad_arguments("unknown command \"%s\"", name);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    // Plain line feeds, for the shell that reads the output.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    int result = run(argc - 1, argv + 1);
+    soc_detach();
+    return result;
+}
