@@ -1,0 +1,126 @@
+#include "profiles/profile_file.h"
+#include <windows.h>
+#include "clock/clock_format.h"
+#include "profiles/profile_dir.h"
+#include "profiles/profile_name.h"
+
+namespace {
+
+const wchar_t PROFILE_FORMAT[] =
+    L"# Norvale VireoSPDSET profile\r\n"
+    L"# CPU clock = %s MHz, VDDD = %s V\r\n"
+    L"[SPDSET]\r\n"
+    L"CPUFRAC=%d\r\n"
+    L"DIV_CPU=%d\r\n"
+    L"DIV_CPU_FRAC_EN=%d\r\n"
+    L"VDDD_TRG=%d\r\n";
+const int PROFILE_TEXT_UNITS = 512;
+const wchar_t HIGHEST_SINGLE_BYTE = 0x7F;
+const char UNWRITABLE_UNIT = '?';
+
+// A profile is saved through two neighbours of its file, named so that neither ends in ".ini"
+// and no scan lists them or load reads them.  Both are as long as the profile's own path, so
+// a name whose file fits a path also has neighbours that fit.
+const wchar_t NEW_SUFFIX[] = L".new";  // the new bytes, until complete
+const wchar_t OLD_SUFFIX[] = L".old";  // the earlier file, while the new one takes its name
+
+const wchar_t MSG_INVALID_NAME[] = L"Invalid profile name.";
+const wchar_t MSG_NOT_FOUND[] = L"Profile file not found.";
+const wchar_t MSG_READ_FAILED[] = L"Could not read the profile file.";
+
+// Creates path afresh and writes all bytes into it.  The file is removed again on any
+// failure after it was created; a file that could not be created is left alone (it may be
+// someone else's, held open).
+bool write_new_file(const wchar_t* path, const char* bytes, uint32_t count) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool complete = WriteFile(file, bytes, count, &written, nullptr) && written == count;
+    complete = CloseHandle(file) && complete;
+    if (!complete) DeleteFileW(path);
+    return complete;
+}
+
+// Puts the complete new file in place of the earlier one.  Windows CE has no call that
+// replaces a file in one step (no MoveFileEx, no ReplaceFile), and MoveFileW refuses an
+// existing target; so the earlier file steps aside first and comes back when the new one
+// cannot take its name.  Only an interruption between the two renames leaves the profile
+// missing from the list, and then both files still exist beside it.
+bool replace_file(const wchar_t* path, const wchar_t* new_path, const wchar_t* old_path) {
+    if (MoveFileW(new_path, path)) return true;
+    DeleteFileW(old_path);  // left by an interrupted save
+    if (!MoveFileW(path, old_path)) return false;
+    if (!MoveFileW(new_path, path)) {
+        MoveFileW(old_path, path);
+        return false;
+    }
+    DeleteFileW(old_path);
+    return true;
+}
+
+}  // namespace
+
+uint32_t format_profile_bytes(const ClockSettings& settings, char* bytes) {
+    wchar_t clock[CLOCK_TEXT_UNITS];
+    wchar_t volts[CLOCK_TEXT_UNITS];
+    format_milli(clock, cpu_clock_khz(settings));
+    format_vddd(volts, settings.vddd_trg);
+    wchar_t text[PROFILE_TEXT_UNITS];
+    wsprintfW(text, PROFILE_FORMAT, clock, volts, settings.cpufrac, settings.div_cpu,
+              settings.div_cpu_frac_en, settings.vddd_trg);
+    uint32_t count = 0;
+    for (const wchar_t* unit = text; *unit != 0 && count < PROFILE_WRITE_MAX; ++unit) {
+        bytes[count++] = *unit <= HIGHEST_SINGLE_BYTE ? static_cast<char>(*unit) : UNWRITABLE_UNIT;
+    }
+    return count;
+}
+
+bool write_profile(const wchar_t* name, const ClockSettings& settings) {
+    char bytes[PROFILE_WRITE_MAX];
+    uint32_t count = format_profile_bytes(settings, bytes);
+    wchar_t path[MAX_PATH];
+    wchar_t new_path[MAX_PATH];
+    wchar_t old_path[MAX_PATH];
+    if (!profile_path(name, path) || !profile_file_path(name, NEW_SUFFIX, new_path) ||
+        !profile_file_path(name, OLD_SUFFIX, old_path)) {
+        return false;
+    }
+    // Overwriting in place would fail on a folder or a read-only file of that name; renaming
+    // would not, so those are refused here, as the earlier file's own rules would refuse them.
+    DWORD existing = GetFileAttributesW(path);
+    if (existing != INVALID_FILE_ATTRIBUTES &&
+        (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+        return false;
+    }
+    if (!write_new_file(new_path, bytes, count)) return false;
+    if (replace_file(path, new_path, old_path)) return true;
+    DeleteFileW(new_path);
+    return false;
+}
+
+bool load_profile(const wchar_t* name, ClockSettings* settings, const wchar_t** message) {
+    if (!profile_name_valid(name)) {
+        *message = MSG_INVALID_NAME;
+        return false;
+    }
+    wchar_t path[MAX_PATH];
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (profile_path(name, path)) {
+        file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        *message = MSG_NOT_FOUND;
+        return false;
+    }
+    char buffer[PROFILE_READ_BUFFER];
+    DWORD count = 0;
+    bool read = ReadFile(file, buffer, PROFILE_READ_REQUEST, &count, nullptr) != 0;
+    CloseHandle(file);
+    if (!read) {
+        *message = MSG_READ_FAILED;
+        return false;
+    }
+    return parse_profile_read(buffer, count, settings, message);
+}
