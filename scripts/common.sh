@@ -68,6 +68,18 @@ halyx_ensure_prefix() {
     fi
 }
 
+# Without a window manager (a private virtual display) Wine waits two seconds for one at every
+# window it destroys, a message box too; telling it that no window is managed removes the wait.
+# A real display keeps its window manager.
+halyx_prefix_unmanaged() {
+    local marker="$WINEPREFIX/.halyx-unmanaged"
+    if [ "$1" = yes ] && [ ! -f "$marker" ]; then
+        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 && touch "$marker"
+    elif [ "$1" = no ] && [ -f "$marker" ]; then
+        "$WINE64" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 && rm -f "$marker"
+    fi
+}
+
 HALYX_XVFB_PID=""
 # Starts a private virtual display and points DISPLAY at it; it ends with the calling shell.
 halyx_private_display() {
@@ -84,5 +96,17 @@ halyx_private_display() {
 
 halyx_stop_display() {
     [ -n "$HALYX_XVFB_PID" ] && kill "$HALYX_XVFB_PID" 2>/dev/null
-    HALYX_XVFB_PID=""
+    # Without a window manager (a private virtual display) Wine waits two seconds for one at every
+# window it destroys, a message box too; telling it that no window is managed removes the wait.
+# A real display keeps its window manager.
+halyx_prefix_unmanaged() {
+    local marker="$WINEPREFIX/.halyx-unmanaged"
+    if [ "$1" = yes ] && [ ! -f "$marker" ]; then
+        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 && touch "$marker"
+    elif [ "$1" = no ] && [ -f "$marker" ]; then
+        "$WINE64" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 && rm -f "$marker"
+    fi
+}
+
+HALYX_XVFB_PID=""
 }

@@ -13,6 +13,8 @@ struct BridgeRequest {
     uint32_t value;
 };
 
+static_assert(sizeof(BridgeRequest) == 12, "the driver expects three 32-bit words");
+
 extern HANDLE bridge_handle;
 
 // The running executable's folder without a trailing backslash (buffer of MAX_PATH units).

@@ -1,4 +1,5 @@
 #include "watch.h"
+#include <stdint.h>
 
 // Controls of the system's message box dialog.
 static const int BOX_ICON_ID = 0x0440;
@@ -21,37 +22,76 @@ static const IconKind ICON_KINDS[] = {
     {L"information", 32516},
 };
 
+// A 32-bit top-down bitmap whose pixels can be read in memory, without a round trip to the
+// display for every pixel.
+struct Canvas {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    const uint32_t* pixels;
+};
+
+static bool canvas_open(Canvas* canvas, HDC like, int w, int h)
+{
+    BITMAPINFO info;
+    ZeroMemory(&info, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = NULL;
+    canvas->dc = CreateCompatibleDC(like);
+    canvas->bitmap = CreateDIBSection(canvas->dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (!canvas->dc || !canvas->bitmap) {
+        if (canvas->bitmap)
+            DeleteObject(canvas->bitmap);
+        if (canvas->dc)
+            DeleteDC(canvas->dc);
+        return false;
+    }
+    canvas->old = SelectObject(canvas->dc, canvas->bitmap);
+    canvas->pixels = (const uint32_t*)bits;
+    return true;
+}
+
+static void canvas_close(Canvas* canvas)
+{
+    SelectObject(canvas->dc, canvas->old);
+    DeleteObject(canvas->bitmap);
+    DeleteDC(canvas->dc);
+}
+
+// How much of the icon control on screen looks like the standard icon `resource`, in percent.
 static int icon_match_percent(HDC screen, const RECT& r, int resource)
 {
     int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0)
         return 0;
-    HDC screen_copy = CreateCompatibleDC(screen);
-    HBITMAP screen_bits = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old_screen = SelectObject(screen_copy, screen_bits);
-    BitBlt(screen_copy, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-
-    HDC drawn = CreateCompatibleDC(screen);
-    HBITMAP drawn_bits = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old_drawn = SelectObject(drawn, drawn_bits);
-    HBRUSH background = CreateSolidBrush(GetPixel(screen_copy, 0, 0));
+    Canvas shown, drawn;
+    if (!canvas_open(&shown, screen, w, h))
+        return 0;
+    if (!canvas_open(&drawn, screen, w, h)) {
+        canvas_close(&shown);
+        return 0;
+    }
+    BitBlt(shown.dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    uint32_t corner = shown.pixels[0];
+    HBRUSH background = CreateSolidBrush(RGB((corner >> 16) & 0xFF, (corner >> 8) & 0xFF, corner & 0xFF));
     RECT all = {0, 0, w, h};
-    FillRect(drawn, &all, background);
+    FillRect(drawn.dc, &all, background);
     DeleteObject(background);
-    DrawIcon(drawn, 0, 0, LoadIconW(NULL, MAKEINTRESOURCEW(resource)));
+    DrawIcon(drawn.dc, 0, 0, LoadIconW(NULL, MAKEINTRESOURCEW(resource)));
+    GdiFlush();
 
     int same = 0;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            if (GetPixel(drawn, x, y) == GetPixel(screen_copy, x, y))
-                same++;
-
-    SelectObject(drawn, old_drawn);
-    DeleteObject(drawn_bits);
-    DeleteDC(drawn);
-    SelectObject(screen_copy, old_screen);
-    DeleteObject(screen_bits);
-    DeleteDC(screen_copy);
+    for (int i = 0; i < w * h; i++)
+        if ((shown.pixels[i] & 0xFFFFFF) == (drawn.pixels[i] & 0xFFFFFF))
+            same++;
+    canvas_close(&drawn);
+    canvas_close(&shown);
     return same * 100 / (w * h);
 }
 

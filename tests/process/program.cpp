@@ -1,0 +1,100 @@
+#include "program.h"
+#include <gtest/gtest.h>
+
+std::wstring build_folder()
+{
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(NULL, path, MAX_PATH);
+    std::wstring s(path);
+    return s.substr(0, s.rfind(L'\\'));
+}
+
+std::string narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text)
+        out += c < 0x80 ? (char)c : '?';
+    return out;
+}
+
+std::string read_whole_file(const std::wstring& path)
+{
+    std::string bytes;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(f, chunk, sizeof chunk, &got, NULL) && got > 0)
+        bytes.append(chunk, got);
+    CloseHandle(f);
+    return bytes;
+}
+
+static void remove_tree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring full = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                remove_tree(full);
+            else
+                DeleteFileW(full.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+DeployedProgram::DeployedProgram(bool with_driver)
+{
+    static int serial = 0;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + L"halyx-process-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(++serial);
+    remove_tree(folder_);
+    CreateDirectoryW(folder_.c_str(), NULL);
+    std::wstring bin = build_folder();
+    EXPECT_TRUE(CopyFileW((bin + L"\\Halyx.exe").c_str(), path(L"Halyx.exe").c_str(), FALSE));
+    if (with_driver) {
+        EXPECT_TRUE(CopyFileW((bin + L"\\Hwbridge.dll").c_str(), path(L"Hwbridge.dll").c_str(), FALSE));
+    }
+    // The program and the driver it loads inherit this: hardware of this test's own.
+    SetEnvironmentVariableW(L"HALYX_SOC", path(L"soc.state").c_str());
+}
+
+DeployedProgram::~DeployedProgram()
+{
+    SetEnvironmentVariableW(L"HALYX_SOC", NULL);
+    remove_tree(folder_);
+}
+
+WatchResult DeployedProgram::run(const std::wstring& arguments) const
+{
+    WatchResult result;
+    std::wstring command = L"\"" + path(L"Halyx.exe") + L"\" " + arguments;
+    EXPECT_TRUE(watch_run(command.c_str(), folder_.c_str(), PROGRAM_TIMEOUT_MS, NULL, &result));
+    EXPECT_FALSE(result.timed_out);
+    return result;
+}
+
+void DeployedProgram::write_file(const std::wstring& name, const std::string& bytes) const
+{
+    HANDLE f = CreateFileW(path(name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    CloseHandle(f);
+    ASSERT_EQ(written, bytes.size());
+}
+
+std::string DeployedProgram::read_file(const std::wstring& name) const
+{
+    return read_whole_file(path(name));
+}

@@ -1,0 +1,28 @@
+// Halyx.exe deployed into a folder of its own, on hardware of its own, run through the watcher.
+#pragma once
+#include <windows.h>
+#include <string>
+#include "watch.h"
+
+const DWORD PROGRAM_TIMEOUT_MS = 30000;
+
+class DeployedProgram {
+public:
+    // Copies Halyx.exe (and, when asked, Hwbridge.dll) from the test's folder into a fresh one
+    // and points the simulated SoC at a state file inside it.
+    explicit DeployedProgram(bool with_driver = true);
+    ~DeployedProgram();
+
+    WatchResult run(const std::wstring& arguments) const;
+    std::wstring path(const std::wstring& name) const { return folder_ + L"\\" + name; }
+    void write_file(const std::wstring& name, const std::string& bytes) const;
+    std::string read_file(const std::wstring& name) const;
+
+private:
+    std::wstring folder_;
+};
+
+// The folder of the running test program, where the build puts every binary.
+std::wstring build_folder();
+std::string read_whole_file(const std::wstring& path);
+std::string narrow(const std::wstring& text);

@@ -1,0 +1,75 @@
+// Start-up of the real program as a process: the usage box, the driver's installation and the
+// exit codes, seen through the watcher as a user would see them.
+#include <gtest/gtest.h>
+#include "program.h"
+
+namespace {
+
+const wchar_t USAGE[] =
+    L"Halyx.exe [profile] [/gui]\n\n  profile : name of profiles\\<profile>.ini\n"
+    L"            applies it and exits (no window)\n  /gui    : keep the window open after applying\n"
+    L"  (none)  : just open the window\n";
+const wchar_t INSTALLED_DRIVER[] = L"C:\\windows\\Hwbridge.dll";
+
+void expect_box(const MessageBoxSeen& box, const wchar_t* caption, const wchar_t* icon, const wchar_t* text)
+{
+    EXPECT_STREQ(box.caption, caption);
+    EXPECT_STREQ(box.icon, icon);
+    EXPECT_STREQ(box.text, text);
+}
+
+TEST(Startup, HelpShowsTheUsageAndEndsWithZero)
+{
+    DeployedProgram program;
+    WatchResult r = program.run(L"/?");
+    EXPECT_EQ(r.exit_code, 0u);
+    ASSERT_EQ(r.box_count, 1);
+    expect_box(r.boxes[0], L"VireoSPDSET", L"information", USAGE);
+    // Nothing else happens on this path: no profiles folder, no hardware touched.
+    EXPECT_EQ(GetFileAttributesW(program.path(L"profiles").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(program.path(L"soc.state").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Startup, UnknownSwitchShowsTheUsageAndEndsWithOne)
+{
+    DeployedProgram program;
+    for (const wchar_t* arguments : {L"/bogus", L"/? --nope", L"one two", L"/"}) {
+        WatchResult r = program.run(arguments);
+        EXPECT_EQ(r.exit_code, 1u) << narrow(arguments);
+        ASSERT_EQ(r.box_count, 1) << narrow(arguments);
+        expect_box(r.boxes[0], L"VireoSPDSET", L"information", USAGE);
+    }
+}
+
+TEST(Startup, MissingDriverIsReportedTwiceAndEndsWithTwo)
+{
+    DeployedProgram program(false);
+    DeleteFileW(INSTALLED_DRIVER);
+    WatchResult r = program.run(L"");
+    EXPECT_EQ(r.exit_code, 2u);
+    ASSERT_EQ(r.box_count, 2);
+    expect_box(r.boxes[0], L"Error", L"error", L"Failed to copy Hwbridge.dll to \\Windows.");
+    expect_box(r.boxes[1], L"Error", L"error",
+               L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.");
+    // The folder for profiles is made before the driver is tried.
+    EXPECT_NE(GetFileAttributesW(program.path(L"profiles").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Startup, SecondStartFindsTheDeviceRegistered)
+{
+    DeployedProgram program;
+    WatchResult first = program.run(L"");
+    EXPECT_EQ(first.exit_code, 0u);
+    EXPECT_EQ(first.box_count, 0);
+    const std::string driver = read_whole_file(build_folder() + L"\\Hwbridge.dll");
+    ASSERT_EQ(read_whole_file(INSTALLED_DRIVER), driver);
+
+    // Were the driver copied or registered again, this stand-in would replace the real one.
+    program.write_file(L"Hwbridge.dll", "not a driver");
+    WatchResult second = program.run(L"/gui");
+    EXPECT_EQ(second.exit_code, 0u);
+    EXPECT_EQ(second.box_count, 0);
+    EXPECT_EQ(read_whole_file(INSTALLED_DRIVER), driver);
+}
+
+}  // namespace
