@@ -96,17 +96,5 @@ halyx_private_display() {
 
 halyx_stop_display() {
     [ -n "$HALYX_XVFB_PID" ] && kill "$HALYX_XVFB_PID" 2>/dev/null
-    # Without a window manager (a private virtual display) Wine waits two seconds for one at every
-# window it destroys, a message box too; telling it that no window is managed removes the wait.
-# A real display keeps its window manager.
-halyx_prefix_unmanaged() {
-    local marker="$WINEPREFIX/.halyx-unmanaged"
-    if [ "$1" = yes ] && [ ! -f "$marker" ]; then
-        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 && touch "$marker"
-    elif [ "$1" = no ] && [ -f "$marker" ]; then
-        "$WINE64" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 && rm -f "$marker"
-    fi
-}
-
-HALYX_XVFB_PID=""
+    HALYX_XVFB_PID=""
 }
