@@ -60,12 +60,6 @@ Outcome bridge_write(HANDLE device, uint32_t address, uint32_t value) {
     return io_control(device, IOCTL_BRIDGE_WRITE, &request, sizeof request, nullptr, 0);
 }
 
-uint8_t peek(uint32_t address) {
-    uint8_t byte = 0;
-    EXPECT_TRUE(soc_peek(address, &byte));
-    return byte;
-}
-
 // Both blocks, byte by byte.
 std::string block_snapshot() {
     std::string bytes;

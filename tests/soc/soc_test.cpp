@@ -11,12 +11,6 @@
 
 namespace {
 
-uint8_t peek(uint32_t address) {
-    uint8_t byte = 0;
-    EXPECT_TRUE(soc_peek(address, &byte)) << std::hex << address;
-    return byte;
-}
-
 SocLogEntry log_entry(uint32_t i) {
     SocLogEntry entry = {};
     EXPECT_TRUE(soc_log_entry(i, &entry)) << i;
@@ -43,14 +37,7 @@ protected:
 TEST_F(Chip, NewFilePowersOnWithItsFolders) {
     EXPECT_TRUE(file_exists(chip_.path()));
     EXPECT_EQ(_wcsicmp(soc_state_path(), chip_.path().c_str()), 0);
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), SOC_POWER_ON_CPUFRAC);
-    EXPECT_EQ(peek(SOC_DIV_CPU_ADDRESS), SOC_POWER_ON_DIV_CPU);
-    EXPECT_EQ(peek(SOC_DIV_CPU_FRAC_EN_ADDRESS), SOC_POWER_ON_DIV_CPU_FRAC_EN);
-    EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), SOC_POWER_ON_VDDD_TRG);
-    EXPECT_EQ(soc_log_count(), 0u);
-    EXPECT_EQ(soc_fault_count(), 0u);
-    SocDevice device;
-    EXPECT_FALSE(soc_device_find(L"HWB", 0, &device));
+    EXPECT_TRUE(in_power_on_state());
 }
 
 // Tests of read-modify-writes rely on bits around the fields that differ from byte to byte.
@@ -106,8 +93,7 @@ TEST_F(Chip, FileOfAnotherLayoutPowersOnAfresh) {
     WriteFile(file, junk.data(), static_cast<DWORD>(junk.size()), &written, nullptr);
     CloseHandle(file);
     ASSERT_TRUE(soc_attach_path(path.c_str()));
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), SOC_POWER_ON_CPUFRAC);
-    EXPECT_EQ(soc_log_count(), 0u);
+    EXPECT_TRUE(in_power_on_state());
     soc_detach();
     DeleteFileW(path.c_str());
 }
@@ -222,11 +208,7 @@ TEST_F(Chip, ResetIsAReboot) {
     ASSERT_TRUE(soc_device_add(&device));
     ASSERT_TRUE(soc_reset());
     EXPECT_NE(soc_boot_id(), boot);
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), SOC_POWER_ON_CPUFRAC);
-    EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), SOC_POWER_ON_VDDD_TRG);
-    EXPECT_EQ(soc_fault_count(), 0u);
-    EXPECT_EQ(soc_log_count(), 0u);
-    EXPECT_FALSE(soc_device_find(L"HWB", 0, &device));
+    EXPECT_TRUE(in_power_on_state());
     ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x13));
     EXPECT_EQ(last_entry().sequence, 1u);
 }

@@ -60,6 +60,33 @@ bool run_program(const std::wstring& command_line, std::string* output, DWORD* e
     return true;
 }
 
+uint8_t peek(uint32_t address) {
+    uint8_t byte = 0;
+    EXPECT_TRUE(soc_peek(address, &byte)) << std::hex << address;
+    return byte;
+}
+
+::testing::AssertionResult in_power_on_state() {
+    const struct {
+        uint32_t address;
+        uint8_t byte;
+    } fields[] = {{SOC_CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC},
+                  {SOC_DIV_CPU_ADDRESS, SOC_POWER_ON_DIV_CPU},
+                  {SOC_DIV_CPU_FRAC_EN_ADDRESS, SOC_POWER_ON_DIV_CPU_FRAC_EN},
+                  {SOC_VDDD_TRG_ADDRESS, SOC_POWER_ON_VDDD_TRG}};
+    for (const auto& f : fields) {
+        uint8_t byte = peek(f.address);
+        if (byte != f.byte) {
+            return ::testing::AssertionFailure() << std::hex << "byte 0x" << f.address << " is 0x" << int(byte);
+        }
+    }
+    if (soc_fault_count() != 0) return ::testing::AssertionFailure() << soc_fault_count() << " faults";
+    if (soc_log_count() != 0) return ::testing::AssertionFailure() << soc_log_count() << " log entries";
+    SocDevice device;
+    if (soc_device_find(L"HWB", 0, &device)) return ::testing::AssertionFailure() << "HWB0: registered";
+    return ::testing::AssertionSuccess();
+}
+
 FreshChip::FreshChip() : path_(fresh_state_path()), attached_(soc_attach_path(path_.c_str())) {}
 
 FreshChip::~FreshChip() {

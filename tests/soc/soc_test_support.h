@@ -2,6 +2,8 @@
 // every test, and running a program of the build.
 #pragma once
 #include <windows.h>
+#include <gtest/gtest.h>
+#include <cstdint>
 #include <string>
 
 // A state file no other test uses: a new path on every call, in this program's own folder
@@ -15,6 +17,12 @@ std::wstring binary_folder();
 // its exit code, and the id it ran under.  False when it cannot be started.
 bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code,
                  DWORD* process_id = nullptr);
+
+// The register byte as it is, past any fault; a failed look fails the test.
+uint8_t peek(uint32_t address);
+
+// The chip as it powers on: the four field bytes, no faults, an empty log, no registrations.
+::testing::AssertionResult in_power_on_state();
 
 // Attaches this process to a fresh chip in SetUp and leaves it in TearDown.
 class FreshChip {
