@@ -42,11 +42,10 @@ bool write_new_file(const wchar_t* path, const char* bytes, uint32_t count) {
     return complete;
 }
 
-// Puts the complete new file in place of the earlier one.  Windows CE has no call that
-// replaces a file in one step (no MoveFileEx, no ReplaceFile), and MoveFileW refuses an
-// existing target; so the earlier file steps aside first and comes back when the new one
-// cannot take its name.  Only an interruption between the two renames leaves the profile
-// missing from the list, and then both files still exist beside it.
+// Puts the complete new file in place of the earlier one.  MoveFileW, the rename that Windows
+// CE and the desktop share, refuses an existing target; so the earlier file steps aside first
+// and comes back when the new one cannot take its name.  Only an interruption between the two
+// renames leaves the profile missing from the list, and then both files are still beside it.
 bool replace_file(const wchar_t* path, const wchar_t* new_path, const wchar_t* old_path) {
     if (MoveFileW(new_path, path)) return true;
     DeleteFileW(old_path);  // left by an interrupted save
