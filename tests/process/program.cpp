@@ -1,5 +1,6 @@
 #include "program.h"
 #include <gtest/gtest.h>
+#include "soc/soc.h"
 
 std::wstring build_folder()
 {
@@ -69,8 +70,14 @@ DeployedProgram::DeployedProgram(bool with_driver)
     SetEnvironmentVariableW(L"HALYX_SOC", path(L"soc.state").c_str());
 }
 
+bool DeployedProgram::attach_chip() const
+{
+    return soc_attach_path(path(L"soc.state").c_str());
+}
+
 DeployedProgram::~DeployedProgram()
 {
+    soc_detach();
     SetEnvironmentVariableW(L"HALYX_SOC", NULL);
     remove_tree(folder_);
 }
@@ -86,6 +93,9 @@ WatchResult DeployedProgram::run(const std::wstring& arguments) const
 
 void DeployedProgram::write_file(const std::wstring& name, const std::string& bytes) const
 {
+    size_t slash = name.rfind(L'\\');
+    if (slash != std::wstring::npos)
+        CreateDirectoryW(path(name.substr(0, slash)).c_str(), NULL);
     HANDLE f = CreateFileW(path(name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     DWORD written = 0;

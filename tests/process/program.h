@@ -14,6 +14,8 @@ public:
     ~DeployedProgram();
 
     WatchResult run(const std::wstring& arguments) const;
+    // Maps the program's simulated chip into the test, to prepare it and to read its log.
+    bool attach_chip() const;
     std::wstring path(const std::wstring& name) const { return folder_ + L"\\" + name; }
     void write_file(const std::wstring& name, const std::string& bytes) const;
     std::string read_file(const std::wstring& name) const;

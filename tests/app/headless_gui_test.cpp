@@ -1,0 +1,64 @@
+// A headless apply with the window to follow: the profile is applied first, then start-up goes
+// on with the driver open and the profile's name kept for the window.
+#include <windows.h>
+#include <string>
+#include "chip.h"
+#include "app/headless.h"
+#include "app/startup.h"
+#include "hw/bridge.h"
+#include "hw/clock_regs.h"
+#include "profiles/profile_dir.h"
+#include "profiles/profile_file.h"
+
+namespace {
+
+class HeadlessGui : public ChipTest {
+protected:
+    void SetUp() override
+    {
+        ChipTest::SetUp();
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"halyx-gui-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder_.c_str(), NULL);
+        lstrcpyW(profiles_dir, folder_.c_str());
+    }
+    void TearDown() override
+    {
+        wchar_t path[MAX_PATH];
+        if (profile_path(L"fast", path))
+            DeleteFileW(path);
+        RemoveDirectoryW(folder_.c_str());
+        ChipTest::TearDown();
+    }
+    std::wstring folder_;
+};
+
+TEST_F(HeadlessGui, AppliesThenContinuesWithTheProfileNamed)
+{
+    const ClockSettings fast = {16, 1, 0, 30};
+    ASSERT_TRUE(write_profile(L"fast", fast));
+    startup_profile[0] = 0;
+
+    HeadlessOutcome outcome = headless_apply(L"fast", true);
+    EXPECT_FALSE(outcome.exit_now);
+    EXPECT_STREQ(startup_profile, L"fast");
+    EXPECT_TRUE(settings_equal(registers(), fast));
+    // The window gets the driver as it is: still open.
+    EXPECT_NE(bridge_handle, (HANDLE)NULL);
+    ClockSettings now;
+    EXPECT_TRUE(read_clock_settings(&now));
+}
+
+TEST_F(HeadlessGui, WithoutGuiTheDriverIsClosedAndTheNameNotKept)
+{
+    ASSERT_TRUE(write_profile(L"fast", {16, 1, 0, 30}));
+    startup_profile[0] = 0;
+    HeadlessOutcome outcome = headless_apply(L"fast", false);
+    EXPECT_TRUE(outcome.exit_now);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_STREQ(startup_profile, L"");
+    EXPECT_EQ(bridge_handle, (HANDLE)NULL);
+}
+
+}  // namespace
