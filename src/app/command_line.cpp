@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 #include "profiles/text.h"
 
-static const int PROFILE_NAME_MAX = PROFILE_NAME_CAPACITY - 1;
 static const wchar_t INI_SUFFIX[] = L".ini";
 static const int INI_SUFFIX_LENGTH = 4;
 
@@ -54,7 +53,7 @@ static void take_profile_name(wchar_t* token, int length, CommandLine* out)
         length -= INI_SUFFIX_LENGTH;
         token[length] = 0;
     }
-    copy_bounded(out->profile, token, PROFILE_NAME_CAPACITY);
+    copy_bounded(out->profile, token, PROFILE_NAME_UNITS);
     if (length > PROFILE_NAME_MAX)
         out->bad_arg = true;
 }

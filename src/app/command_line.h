@@ -1,12 +1,12 @@
 // The program's command line: "[profile] [/gui]" and the help switches.
 #pragma once
 #include <windows.h>
+#include "profiles/profile_name.h"
 
-const int PROFILE_NAME_CAPACITY = 41;  // a profile name of at most 40 units and its terminator
-const int TOKEN_CAPACITY = 260;        // one token: at most 259 units are kept
+const int TOKEN_CAPACITY = 260;  // one token: at most 259 units are kept
 
 struct CommandLine {
-    wchar_t profile[PROFILE_NAME_CAPACITY];  // without a trailing ".ini"; empty when none was given
+    wchar_t profile[PROFILE_NAME_UNITS];  // without a trailing ".ini"; empty when none was given
     bool gui;
     bool help;
     bool bad_arg;  // unknown switch, a second profile name, or a name over 40 units

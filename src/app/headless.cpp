@@ -36,7 +36,7 @@ HeadlessOutcome headless_apply(const wchar_t* profile, bool gui)
 
     if (!gui)
         return end_with(0);
-    copy_bounded(startup_profile, profile, PROFILE_NAME_CAPACITY);
+    copy_bounded(startup_profile, profile, PROFILE_NAME_UNITS);
     HeadlessOutcome outcome = {false, 0};
     return outcome;
 }

@@ -5,7 +5,7 @@
 #include "ui/main_window.h"
 
 HINSTANCE app_instance = NULL;
-wchar_t startup_profile[PROFILE_NAME_CAPACITY] = L"";
+wchar_t startup_profile[PROFILE_NAME_UNITS] = L"";
 
 const wchar_t PROGRAM_CAPTION[] = L"VireoSPDSET";
 

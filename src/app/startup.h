@@ -4,7 +4,7 @@
 #include "app/command_line.h"
 
 extern HINSTANCE app_instance;
-extern wchar_t startup_profile[PROFILE_NAME_CAPACITY];
+extern wchar_t startup_profile[PROFILE_NAME_UNITS];
 
 extern const wchar_t PROGRAM_CAPTION[];
 
