@@ -1,0 +1,181 @@
+#include "chudnovsky.h"
+
+#include "multiply.h"
+#include "natural.h"
+
+namespace mantis {
+
+namespace {
+
+// Term k of the series is (-1)^k (6k)! (A + B k) / ((3k)! (k!)^3 640320^3k).  In the
+// splitting the ratio of term k to term k - 1 is -p(k) / q(k) with
+//   p(k) = (6k - 5)(2k - 1)(6k - 1),   q(k) = k^3 640320^3 / 24,
+// and for a range [a, b) of terms
+//   P = p(a) ... p(b - 1),  Q = q(a) ... q(b - 1),
+//   T = sum over k of P(a, k + 1) (A + B k) Q(k + 1, b)     (p(0) = q(0) = 1).
+// Only magnitudes are stored: the terms alternate in sign and shrink, so T(a, b) has the sign
+// of its first term, and joining [a, m) and [m, b) adds the magnitudes when m - a is even and
+// subtracts the smaller one otherwise.
+constexpr std::uint64_t series_a = 13591409;
+constexpr std::uint64_t series_b = 545140134;
+constexpr std::uint64_t q_constant = 10939058860032000ull;  // 640320^3 / 24
+// Ranges this short are summed term by term with single-limb products.
+constexpr std::int64_t leaf_terms = 8;
+
+struct Number {
+  Limb* d;
+  Size n;
+};
+
+int bit_length(std::uint64_t v) {
+  int n = 0;
+  while (v != 0) {
+    ++n;
+    v >>= 1;
+  }
+  return n;
+}
+
+// Limbs enough for P, Q and T of the range [a, b): p(k) < 2^7 k^3, q(k) < 2^54 k^3, and T is
+// below (b - a)(A + B b) Q.
+Size p_limbs(std::int64_t a, std::int64_t b) {
+  return Size((b - a) * (3 * bit_length(std::uint64_t(b)) + 7) / limb_bits + 2);
+}
+Size q_limbs(std::int64_t a, std::int64_t b) {
+  return Size((b - a) * (3 * bit_length(std::uint64_t(b)) + 54) / limb_bits + 2);
+}
+Size t_limbs(std::int64_t a, std::int64_t b) { return q_limbs(a, b) + 128 / limb_bits + 1; }
+
+// The factors of p(k) and q(k), each below the limb range.
+int p_factors(std::int64_t k, Limb* f) {
+  std::uint64_t a = std::uint64_t(6 * k - 5), b = std::uint64_t(2 * k - 1), c = std::uint64_t(6 * k - 1);
+  if (limb_bits == 64) {
+    f[0] = Limb(a * b * c);
+    return 1;
+  }
+  f[0] = Limb(a);
+  f[1] = Limb(b);
+  f[2] = Limb(c);
+  return 3;
+}
+
+int q_factors(std::int64_t k, Limb* f) {
+  std::uint64_t u = std::uint64_t(k);
+  if (limb_bits == 64) {
+    f[0] = Limb(u * u * u);
+    f[1] = Limb(q_constant);
+    return 2;
+  }
+  f[0] = Limb(u);
+  f[1] = Limb(u);
+  f[2] = Limb(u);
+  f[3] = Limb(36864000u);   // 2^15 3^2 5^3
+  f[4] = Limb(296740963u);  // 23^3 29^3
+  return 5;
+}
+
+void scale(Number& x, const Limb* factors, int count) {
+  for (int i = 0; i < count; ++i) {
+    Limb top = limbs_mul_limb(x.d, x.d, x.n, factors[i]);
+    if (top != 0) x.d[x.n++] = top;
+  }
+}
+
+// r = a * v for a value v of up to 64 bits; r must not overlap a.
+void mul_u64(Number& r, const Number& a, std::uint64_t v) {
+  Limb parts[64 / limb_bits];
+  int count = limbs_from_u64(parts, v);
+  r.d[a.n] = limbs_mul_limb(r.d, a.d, a.n, parts[0]);
+  for (int i = 1; i < count; ++i) r.d[a.n + i] = limbs_addmul_limb(r.d + i, a.d, a.n, parts[i]);
+  r.n = limbs_normalized(r.d, a.n + count);
+}
+
+// r = r + s when add, else r - s (r > s then); r has room for the sum.
+void add_or_sub(Number& r, const Number& s, bool add) {
+  if (add) {
+    Limb carry;
+    if (r.n >= s.n) {
+      carry = limbs_add_mixed(r.d, r.d, r.n, s.d, s.n);
+    } else {
+      carry = limbs_add_mixed(r.d, s.d, s.n, r.d, r.n);
+      r.n = s.n;
+    }
+    if (carry != 0) r.d[r.n++] = carry;
+  } else {
+    limbs_sub_mixed(r.d, r.d, r.n, s.d, s.n);
+    r.n = limbs_normalized(r.d, r.n);
+  }
+}
+
+// [a, b) term by term: extending [a, j) by term j multiplies T by q(j) and adds or subtracts
+// P(a, j + 1) (A + B j).
+void sum_leaf(std::int64_t a, std::int64_t b, Number& p, Number& q, Number& t, Limb* tmp) {
+  Limb f[5];
+  p.d[0] = 1;
+  p.n = 1;
+  q.d[0] = 1;
+  q.n = 1;
+  t.n = 0;
+  for (std::int64_t j = a; j < b; ++j) {
+    if (j > 0) {
+      scale(p, f, p_factors(j, f));
+      scale(q, f, q_factors(j, f));
+    }
+    if (j > a) scale(t, f, q_factors(j, f));
+    Number term{tmp, 0};
+    mul_u64(term, p, series_a + series_b * std::uint64_t(j));
+    if (j == a) {
+      limbs_copy(t.d, term.d, term.n);
+      t.n = term.n;
+    } else {
+      add_or_sub(t, term, (j - a) % 2 == 0);
+    }
+  }
+}
+
+bool sum_range(Arena& arena, std::int64_t a, std::int64_t b, bool need_p, Number& p, Number& q, Number& t) {
+  if (b - a <= leaf_terms) {
+    Limb tmp[leaf_terms * 3 + 8];
+    sum_leaf(a, b, p, q, t, tmp);
+    return true;
+  }
+  std::int64_t m = (a + b) / 2;
+  ArenaScope scope(arena);
+  Number p1{arena.limbs(p_limbs(a, m)), 0}, q1{arena.limbs(q_limbs(a, m)), 0}, t1{arena.limbs(t_limbs(a, m)), 0};
+  Number p2{arena.limbs(p_limbs(m, b)), 0}, q2{arena.limbs(q_limbs(m, b)), 0}, t2{arena.limbs(t_limbs(m, b)), 0};
+  if (!p1.d || !q1.d || !t1.d || !p2.d || !q2.d || !t2.d) return false;
+  if (!sum_range(arena, a, m, true, p1, q1, t1)) return false;
+  if (!sum_range(arena, m, b, need_p, p2, q2, t2)) return false;
+
+  // T = T1 Q2 +- P1 T2
+  if (!multiply(arena, t.d, t1.d, t1.n, q2.d, q2.n)) return false;
+  t.n = limbs_normalized(t.d, t1.n + q2.n);
+  Number cross{arena.limbs(p1.n + t2.n), 0};
+  if (cross.d == nullptr || !multiply(arena, cross.d, p1.d, p1.n, t2.d, t2.n)) return false;
+  cross.n = limbs_normalized(cross.d, p1.n + t2.n);
+  add_or_sub(t, cross, (m - a) % 2 == 0);
+
+  if (!multiply(arena, q.d, q1.d, q1.n, q2.d, q2.n)) return false;
+  q.n = limbs_normalized(q.d, q1.n + q2.n);
+  if (need_p) {
+    if (!multiply(arena, p.d, p1.d, p1.n, p2.d, p2.n)) return false;
+    p.n = limbs_normalized(p.d, p1.n + p2.n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool chudnovsky_sum(Arena& arena, std::int64_t terms, SeriesSum* out) {
+  Number q{arena.limbs(q_limbs(0, terms)), 0};
+  Number t{arena.limbs(t_limbs(0, terms)), 0};
+  if (q.d == nullptr || t.d == nullptr) return false;
+  ArenaScope scope(arena);
+  // P of the whole range is never used, but a range short enough for one leaf forms it.
+  Number p{arena.limbs(terms <= leaf_terms ? p_limbs(0, terms) : 1), 0};
+  if (p.d == nullptr || !sum_range(arena, 0, terms, false, p, q, t)) return false;
+  *out = SeriesSum{q.d, q.n, t.d, t.n};
+  return true;
+}
+
+}  // namespace mantis

@@ -1,0 +1,191 @@
+#include "natural.h"
+
+#include <cstring>
+
+namespace mantis {
+
+void limbs_zero(Limb* r, Size n) {
+  if (n > 0) std::memset(r, 0, std::size_t(n) * sizeof(Limb));
+}
+
+void limbs_copy(Limb* r, const Limb* a, Size n) {
+  if (n > 0 && r != a) std::memmove(r, a, std::size_t(n) * sizeof(Limb));
+}
+
+Size limbs_normalized(const Limb* a, Size n) {
+  while (n > 0 && a[n - 1] == 0) --n;
+  return n;
+}
+
+int limbs_compare(const Limb* a, const Limb* b, Size n) {
+  for (Size i = n - 1; i >= 0; --i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n) {
+  Limb carry = 0;
+  for (Size i = 0; i < n; ++i) {
+    Limb s = a[i] + carry;
+    Limb c1 = s < carry;
+    Limb t = s + b[i];
+    carry = c1 | Limb(t < s);
+    r[i] = t;
+  }
+  return carry;
+}
+
+Limb limbs_sub(Limb* r, const Limb* a, const Limb* b, Size n) {
+  Limb borrow = 0;
+  for (Size i = 0; i < n; ++i) {
+    Limb x = a[i];
+    Limb d = x - b[i];
+    Limb b1 = d > x;
+    Limb e = d - borrow;
+    borrow = b1 | Limb(e > d);
+    r[i] = e;
+  }
+  return borrow;
+}
+
+Limb limbs_add_limb(Limb* a, Size n, Limb v) {
+  for (Size i = 0; i < n && v != 0; ++i) {
+    Limb s = a[i] + v;
+    v = s < v;
+    a[i] = s;
+  }
+  return v;
+}
+
+Limb limbs_sub_limb(Limb* a, Size n, Limb v) {
+  for (Size i = 0; i < n && v != 0; ++i) {
+    Limb x = a[i];
+    a[i] = x - v;
+    v = a[i] > x;
+  }
+  return v;
+}
+
+Limb limbs_add_mixed(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+  Limb carry = limbs_add(r, a, b, bn);
+  limbs_copy(r + bn, a + bn, an - bn);
+  return limbs_add_limb(r + bn, an - bn, carry);
+}
+
+Limb limbs_sub_mixed(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+  Limb borrow = limbs_sub(r, a, b, bn);
+  limbs_copy(r + bn, a + bn, an - bn);
+  return limbs_sub_limb(r + bn, an - bn, borrow);
+}
+
+Limb limbs_mul_limb(Limb* r, const Limb* a, Size n, Limb v) {
+  Limb carry = 0;
+  for (Size i = 0; i < n; ++i) {
+    Wide t = wide_mul(a[i], v) + carry;
+    r[i] = wide_low(t);
+    carry = wide_high(t);
+  }
+  return carry;
+}
+
+Limb limbs_addmul_limb(Limb* r, const Limb* a, Size n, Limb v) {
+  Limb carry = 0;
+  for (Size i = 0; i < n; ++i) {
+    Wide t = wide_mul(a[i], v) + r[i] + carry;
+    r[i] = wide_low(t);
+    carry = wide_high(t);
+  }
+  return carry;
+}
+
+Limb limbs_submul_limb(Limb* r, const Limb* a, Size n, Limb v) {
+  Limb borrow = 0;
+  for (Size i = 0; i < n; ++i) {
+    Wide t = wide_mul(a[i], v) + borrow;
+    Limb lo = wide_low(t);
+    Limb x = r[i];
+    r[i] = x - lo;
+    borrow = wide_high(t) + Limb(r[i] > x);
+  }
+  return borrow;
+}
+
+Limb limbs_shift_left(Limb* r, const Limb* a, Size n, int bits) {
+  Limb out = a[n - 1] >> (limb_bits - bits);
+  for (Size i = n - 1; i > 0; --i) r[i] = Limb(a[i] << bits) | (a[i - 1] >> (limb_bits - bits));
+  r[0] = Limb(a[0] << bits);
+  return out;
+}
+
+Limb limbs_shift_right(Limb* r, const Limb* a, Size n, int bits) {
+  Limb out = Limb(a[0] << (limb_bits - bits));
+  for (Size i = 0; i + 1 < n; ++i) r[i] = (a[i] >> bits) | Limb(a[i + 1] << (limb_bits - bits));
+  r[n - 1] = a[n - 1] >> bits;
+  return out;
+}
+
+namespace {
+
+// A three-limb column sum: the product-scanning (Comba) form keeps the running column in
+// registers instead of rewriting the result row by row.
+struct Column {
+  Wide low = 0;  // the two lower limbs
+  Limb top = 0;
+  void add(Wide p) {
+    low += p;
+    top += Limb(low < p);
+  }
+  void add(const Column& c) {
+    add(c.low);
+    top += c.top;
+  }
+  // Emits the lowest limb and moves the column one limb down.
+  Limb shift_out() {
+    Limb out = wide_low(low);
+    low = (low >> limb_bits) | (Wide(top) << limb_bits);
+    top = 0;
+    return out;
+  }
+};
+
+}  // namespace
+
+void limbs_mul_basecase(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+  Column acc;
+  for (Size k = 0; k < an + bn - 1; ++k) {
+    Size first = k < bn ? 0 : k - bn + 1;
+    Size last = k < an ? k : an - 1;
+    const Limb* bk = b + k;
+    // Two interleaved sums shorten the carry chains.
+    Column odd;
+    Size i = first;
+    for (; i < last; i += 2) {
+      acc.add(wide_mul(a[i], bk[-i]));
+      odd.add(wide_mul(a[i + 1], bk[-i - 1]));
+    }
+    if (i == last) acc.add(wide_mul(a[i], bk[-i]));
+    acc.add(odd);
+    r[k] = acc.shift_out();
+  }
+  r[an + bn - 1] = wide_low(acc.low);
+}
+
+void limbs_sqr_basecase(Limb* r, const Limb* a, Size n) {
+  Column acc;
+  for (Size k = 0; k < 2 * n - 1; ++k) {
+    Size first = k < n ? 0 : k - n + 1;
+    // The products a[i] a[k - i] with i < k - i once, doubled, then the square on the diagonal.
+    Column twice;
+    const Limb* ak = a + k;
+    for (Size i = first; 2 * i < k; ++i) twice.add(wide_mul(a[i], ak[-i]));
+    twice.top = Limb(twice.top << 1) | Limb(wide_high(twice.low) >> (limb_bits - 1));
+    twice.low <<= 1;
+    if ((k & 1) == 0) twice.add(wide_mul(a[k / 2], a[k / 2]));
+    acc.add(twice);
+    r[k] = acc.shift_out();
+  }
+  r[2 * n - 1] = wide_low(acc.low);
+}
+
+}  // namespace mantis

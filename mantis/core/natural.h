@@ -1,0 +1,40 @@
+// Operations on natural numbers held as limb vectors, least significant limb first.  A
+// vector of n limbs is written (p, n).  Results may share memory with an operand only where
+// a function says so.
+#pragma once
+#include "limb.h"
+
+namespace mantis {
+
+void limbs_zero(Limb* r, Size n);
+void limbs_copy(Limb* r, const Limb* a, Size n);  // r may overlap a when r <= a
+
+// Number of limbs without the leading zero limbs.
+Size limbs_normalized(const Limb* a, Size n);
+int limbs_compare(const Limb* a, const Limb* b, Size n);
+
+// r = a + b and r = a - b over n limbs; return the carry or borrow.  r may be a or b.
+Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n);
+Limb limbs_sub(Limb* r, const Limb* a, const Limb* b, Size n);
+// r = a + b and r = a - b for an < ... : a has an limbs, b has bn <= an limbs.
+Limb limbs_add_mixed(Limb* r, const Limb* a, Size an, const Limb* b, Size bn);
+Limb limbs_sub_mixed(Limb* r, const Limb* a, Size an, const Limb* b, Size bn);
+// a += v and a -= v in place over n limbs; return the carry or borrow out of the top.
+Limb limbs_add_limb(Limb* a, Size n, Limb v);
+Limb limbs_sub_limb(Limb* a, Size n, Limb v);
+
+// r = a * v; returns the high limb.  r may be a.
+Limb limbs_mul_limb(Limb* r, const Limb* a, Size n, Limb v);
+// r += a * v and r -= a * v over n limbs; return the limb carried or borrowed out.
+Limb limbs_addmul_limb(Limb* r, const Limb* a, Size n, Limb v);
+Limb limbs_submul_limb(Limb* r, const Limb* a, Size n, Limb v);
+
+// Shifts by 0 < bits < limb_bits; return the bits shifted out.  r may be a.
+Limb limbs_shift_left(Limb* r, const Limb* a, Size n, int bits);
+Limb limbs_shift_right(Limb* r, const Limb* a, Size n, int bits);
+
+// r (an + bn limbs) = a * b by the schoolbook method, an >= bn >= 1; r shares nothing.
+void limbs_mul_basecase(Limb* r, const Limb* a, Size an, const Limb* b, Size bn);
+void limbs_sqr_basecase(Limb* r, const Limb* a, Size n);
+
+}  // namespace mantis

@@ -1,0 +1,17 @@
+// Multiplication of long numbers through number-theoretic transforms modulo three primes
+// just below a quarter of the limb range, joined again by the Chinese remainder theorem.
+#pragma once
+#include "arena.h"
+#include "limb.h"
+
+namespace mantis {
+
+// True when the transform is the fastest way to form an an-by-bn product (an >= bn) and the
+// product fits the longest transform the primes allow.
+bool ntt_worthwhile(Size an, Size bn);
+
+// r (an + bn limbs) = a * b; r must not overlap a or b.  False when memory ran out.
+bool ntt_multiply(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn);
+bool ntt_square(Arena& arena, Limb* r, const Limb* a, Size n);
+
+}  // namespace mantis

@@ -1,0 +1,122 @@
+#include "pi.h"
+
+#include <cstring>
+
+#include "arena.h"
+#include "chudnovsky.h"
+#include "decimal.h"
+#include "multiply.h"
+#include "natural.h"
+#include "newton.h"
+
+namespace mantis {
+
+namespace {
+
+// pi = 426880 sqrt(10005) Q / T = (426880 * 10005) (1 / sqrt(10005)) (Q / T).
+constexpr Limb sqrt_radicand = 10005;
+constexpr Limb pi_factor = 4270934400u;  // 426880 * 10005, one limb in either width
+// X, the fixed-point pi below, is within 4 units of its last limb (the errors of its factors
+// are each far below one unit); this many of the guard bits cover that.
+constexpr int error_bits = 3;
+constexpr int first_guard_bits = 64;
+constexpr int max_attempts = 4;
+
+// Bits for a number of decimal digits, rounded up: log2(10) < 3.3219281.
+Size bits_for_digits(long digits) { return Size(double(digits) * 3.3219281) + 1; }
+
+struct Number {
+  Limb* d;
+  Size n;
+};
+
+// out (n limbs) = the top n limbs of x 2^shift, x taken as tn limbs (zero below if tn < n).
+bool scaled_top(Arena& arena, Limb* out, Size n, const Number& x, Size tn, int shift) {
+  ArenaScope scope(arena);
+  Limb* tmp = arena.limbs(tn);
+  if (tmp == nullptr) return false;
+  limbs_zero(tmp, tn);
+  limbs_copy(tmp, x.d, x.n);
+  if (shift != 0) limbs_shift_left(tmp, tmp, tn, shift);
+  if (tn >= n) {
+    limbs_copy(out, tmp + (tn - n), n);
+  } else {
+    limbs_zero(out, n - tn);
+    limbs_copy(out + (n - tn), tmp, tn);
+  }
+  return true;
+}
+
+// r (n limbs) = Q / T in fixed point with n fraction limbs (Q < T).
+bool ratio(Arena& arena, Limb* r, Size n, const SeriesSum& s) {
+  ArenaScope scope(arena);
+  Limb* tt = arena.limbs(n);
+  Limb* qt = arena.limbs(n);
+  Limb* inv = arena.limbs(n + 1);
+  Limb* prod = arena.limbs(2 * n + 1);
+  if (!tt || !qt || !inv || !prod) return false;
+  int shift = count_leading_zeros(s.t[s.tn - 1]);
+  if (!scaled_top(arena, tt, n, Number{s.t, s.tn}, s.tn, shift)) return false;
+  if (!scaled_top(arena, qt, n, Number{s.q, s.qn}, s.tn, shift)) return false;
+  if (!reciprocal(arena, inv, tt, n)) return false;
+  // qt inv ~ (Q / T) B^2n
+  if (!multiply(arena, prod, qt, n, inv, n + 1)) return false;
+  limbs_copy(r, prod + n, n);
+  return true;
+}
+
+}  // namespace
+
+PiStatus pi_digits_attempt(long digits, int guard_bits, char* out, std::size_t* peak_bytes,
+                           std::size_t byte_limit) {
+  Arena arena(byte_limit);
+  PiStatus status = [&]() {
+    // X ~ pi B^w in fixed point with w fraction limbs.
+    Size w = (bits_for_digits(digits) + guard_bits) / limb_bits + 1;
+    std::int64_t terms = std::int64_t((w + 3) * limb_bits / series_bits_per_term) + 2;
+    SeriesSum sum;
+    if (!chudnovsky_sum(arena, terms, &sum)) return PiStatus::no_memory;
+
+    Size rn = w + 3, yn = w + 2;
+    Limb* r = arena.limbs(rn);
+    Limb* y = arena.limbs(yn);
+    Limb* prod = arena.limbs(rn + yn + 1);
+    if (!r || !y || !prod) return PiStatus::no_memory;
+    if (!ratio(arena, r, rn, sum)) return PiStatus::no_memory;
+    if (!inverse_sqrt(arena, y, yn, sqrt_radicand)) return PiStatus::no_memory;
+    if (!multiply(arena, prod, y, yn, r, rn)) return PiStatus::no_memory;
+    prod[rn + yn] = limbs_mul_limb(prod, prod, rn + yn, pi_factor);
+    // X = prod / B^(rn + yn - w): w fraction limbs and one integer limb.
+    Number x{prod + (rn + yn - w), w + 1};
+
+    // X = 3.14159... with w fraction limbs: the integer limb is the leading 3, the fraction
+    // holds the other digits.
+    if (x.d[w] != 3) return PiStatus::undecidable;
+    char* text = static_cast<char*>(arena.bytes(std::size_t(digits)));
+    if (!text) return PiStatus::no_memory;
+    text[0] = '3';
+    Conversion c = fraction_to_decimal(arena, x.d, w, Size(digits - 1), guard_bits - error_bits, text + 1);
+    if (c != Conversion::ok) return c == Conversion::no_memory ? PiStatus::no_memory : PiStatus::undecidable;
+    std::memcpy(out, text, std::size_t(digits));
+    return PiStatus::ok;
+  }();
+  if (peak_bytes != nullptr) *peak_bytes = arena.peak_bytes();
+  return status;
+}
+
+bool pi_digits(long digits, char* out, PiStats* stats, std::size_t byte_limit) {
+  if (digits < 1 || digits > max_pi_digits || out == nullptr) return false;
+  int guard = first_guard_bits;
+  for (int attempt = 1; attempt <= max_attempts; ++attempt, guard *= 4) {
+    std::size_t peak = 0;
+    PiStatus s = pi_digits_attempt(digits, guard, out, &peak, byte_limit);
+    if (stats != nullptr) {
+      if (peak > stats->peak_bytes) stats->peak_bytes = peak;
+      stats->attempts = attempt;
+    }
+    if (s != PiStatus::undecidable) return s == PiStatus::ok;
+  }
+  return false;
+}
+
+}  // namespace mantis
