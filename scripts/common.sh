@@ -64,7 +64,7 @@ halyx_ensure_prefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
         "$WINE64" wineboot -i >/dev/null 2>&1
-        "$WINE64" wineserver -w 2>/dev/null || /usr/lib/wine/wineserver -w
+        /usr/lib/wine/wineserver -w
     fi
 }
 
@@ -95,6 +95,8 @@ halyx_private_display() {
 }
 
 halyx_stop_display() {
+    # Wine's own processes on that display (its desktop) end with the display.
+    [ -n "$HALYX_XVFB_PID" ] && /usr/lib/wine/wineserver -k 2>/dev/null
     [ -n "$HALYX_XVFB_PID" ] && kill "$HALYX_XVFB_PID" 2>/dev/null
     HALYX_XVFB_PID=""
 }
