@@ -56,7 +56,9 @@ const uint8_t SOC_POWER_ON_DIV_CPU_FRAC_EN = 0xA1;  // bit 2 clear: integer mode
 const uint8_t SOC_POWER_ON_VDDD_TRG = 0xC0 | 30;
 
 // --- Fault injection -------------------------------------------------------------------------
-enum class SocAccess : uint32_t { read = 1, write = 2 };
+// read and write make the access fail; ignore makes writes report success without storing
+// anything, as a register that does not take what is written.
+enum class SocAccess : uint32_t { read = 1, write = 2, ignore = 3 };
 
 const uint32_t SOC_FAULT_CAPACITY = 16;
 
@@ -68,8 +70,8 @@ struct SocFault {
     uint32_t passed;   // of those, how many have been made
 };
 
-// From now on, `access` bus accesses of `address` fail (soc_read/soc_write), after `after_n`
-// that succeed, always or once.  One fault per access kind and address: a new one replaces the
+// From now on, `access` bus accesses of `address` fail (soc_read/soc_write), or for ignore are
+// dropped while reported as done, after `after_n` that succeed, always or once.  One fault per access kind and address: a new one replaces the
 // old.  False for an address outside the blocks or a full table.
 bool soc_fail(SocAccess access, uint32_t address, bool once, uint32_t after_n);
 bool soc_faults_clear();

@@ -121,6 +121,7 @@ bool store(uint32_t address, uint8_t mask, uint8_t value, Store kind) {
     if (target == nullptr || (kind == Store::bus && access_faults(state.get(), SocAccess::write, address))) {
         return false;
     }
+    if (kind == Store::bus && access_faults(state.get(), SocAccess::ignore, address)) return true;
     uint8_t byte = static_cast<uint8_t>((*target & ~mask) | (value & mask));
     if (kind == Store::poke) {
         *target = byte;
@@ -152,7 +153,7 @@ bool soc_reset() {
 }
 
 bool soc_fail(SocAccess access, uint32_t address, bool once, uint32_t after_n) {
-    if (!soc_in_blocks(address) || (access != SocAccess::read && access != SocAccess::write)) {
+    if (!soc_in_blocks(address) || (access != SocAccess::read && access != SocAccess::write && access != SocAccess::ignore)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }

@@ -46,9 +46,10 @@ const char USAGE[] =
     "                             no registered driver\n"
     "  set FIELD=VALUE ...        change fields as another agent on the chip would (logged);\n"
     "                             CPUFRAC 0-63, DIV_CPU 0-63, DIV_CPU_FRAC_EN 0-1, VDDD_TRG 0-31\n"
-    "  fail read|write ADDRESS [once] [after N]\n"
+    "  fail read|write|ignore ADDRESS [once] [after N]\n"
     "                             make the bus fail reads or writes of ADDRESS (hex, as\n"
-    "                             0x800401B0), always or once, after N that succeed\n"
+    "                             0x800401B0), always or once, after N that succeed; ignore:\n"
+    "                             writes report success but the register keeps its value\n"
     "  faults [clear]             list the injected faults, or remove them all\n"
     "  log                        the logged writes: sequence, time, address, byte, clock, VDDD\n"
     "  help                       this text\n"
@@ -114,8 +115,10 @@ ClockSettings chip_settings() {
 }
 
 void print_fault(const SocFault& f) {
-    print("%s of 0x%08X fail %s", f.access == SocAccess::read ? "reads" : "writes", f.address,
-          f.once ? "once" : "always");
+    const char* what = f.access == SocAccess::read    ? "reads of 0x%08X fail %s"
+                       : f.access == SocAccess::write ? "writes of 0x%08X fail %s"
+                                                      : "writes of 0x%08X are ignored %s";
+    print(what, f.address, f.once ? "once" : "always");
     if (f.after_n != 0) print(" after %u that succeed (%u made)", f.after_n, f.passed);
     print("\n");
 }
@@ -219,14 +222,16 @@ int command_set(int count, wchar_t** arguments) {
 }
 
 int command_fail(int count, wchar_t** arguments) {
-    if (count < 2) return bad_arguments("fail needs read|write and an ADDRESS%s", L"");
+    if (count < 2) return bad_arguments("fail needs read|write|ignore and an ADDRESS%s", L"");
     SocAccess access;
     if (wcscmp(arguments[0], L"read") == 0) {
         access = SocAccess::read;
     } else if (wcscmp(arguments[0], L"write") == 0) {
         access = SocAccess::write;
+    } else if (wcscmp(arguments[0], L"ignore") == 0) {
+        access = SocAccess::ignore;
     } else {
-        return bad_arguments("\"%s\" is neither read nor write", arguments[0]);
+        return bad_arguments("\"%s\" is not read, write or ignore", arguments[0]);
     }
     uint32_t address = 0;
     if (!parse_address(arguments[1], &address)) return bad_arguments("\"%s\" is not a hex address", arguments[1]);

@@ -2,18 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-
-const DWORD IOCTL_BRIDGE_READ = 0x222400;   // CTL_CODE(0x22, 0x900, METHOD_BUFFERED, FILE_ANY_ACCESS)
-const DWORD IOCTL_BRIDGE_WRITE = 0x222404;  // CTL_CODE(0x22, 0x901, METHOD_BUFFERED, FILE_ANY_ACCESS)
-
-// The 12-byte input of both I/O controls.
-struct BridgeRequest {
-    uint32_t address;
-    uint32_t count;
-    uint32_t value;
-};
-
-static_assert(sizeof(BridgeRequest) == 12, "the driver expects three 32-bit words");
+#include "driver/hwbridge_ioctl.h"
 
 extern HANDLE bridge_handle;
 

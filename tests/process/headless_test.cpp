@@ -92,4 +92,13 @@ TEST_F(Headless, FailedReadBackEndsWithFour)
     expect_one_error(r, 4, APPLY_FAILED);
 }
 
+TEST_F(Headless, ReadBackThatDiffersEndsWithFour)
+{
+    // The chip keeps its CPUFRAC whatever is written: every write succeeds, the read-back differs.
+    ASSERT_TRUE(soc_fail(SocAccess::ignore, SOC_CPUFRAC_ADDRESS, false, 0));
+    WatchResult r = program.run(L"fast");
+    expect_one_error(r, 4, APPLY_FAILED);
+    EXPECT_EQ(cpufrac(), 19);
+}
+
 }  // namespace
