@@ -52,13 +52,15 @@ static void remove_tree(const std::wstring& folder)
     RemoveDirectoryW(folder.c_str());
 }
 
-DeployedProgram::DeployedProgram(bool with_driver)
+DeployedProgram::DeployedProgram(bool with_driver, size_t folder_length)
 {
     static int serial = 0;
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     folder_ = std::wstring(temp) + L"halyx-process-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
               std::to_wstring(++serial);
+    if (folder_length > folder_.size())
+        folder_ += L"-" + std::wstring(folder_length - folder_.size() - 1, L'x');
     remove_tree(folder_);
     CreateDirectoryW(folder_.c_str(), NULL);
     std::wstring bin = build_folder();

@@ -10,7 +10,8 @@ class DeployedProgram {
 public:
     // Copies Halyx.exe (and, when asked, Hwbridge.dll) from the test's folder into a fresh one
     // and points the simulated SoC at a state file inside it.
-    explicit DeployedProgram(bool with_driver = true);
+    // folder_length, when given, pads the folder's path to that many units.
+    explicit DeployedProgram(bool with_driver = true, size_t folder_length = 0);
     ~DeployedProgram();
 
     WatchResult run(const std::wstring& arguments) const;

@@ -72,4 +72,25 @@ TEST(Startup, SecondStartFindsTheDeviceRegistered)
     EXPECT_EQ(read_whole_file(INSTALLED_DRIVER), driver);
 }
 
+TEST(Startup, FolderTooLongForTheDriverPathIsRefused)
+{
+    // The program's own path still fits a path buffer, "\\Hwbridge.dll" after its folder does not.
+    const size_t folder_length = MAX_PATH - 12;
+    DeployedProgram program(true, folder_length);
+    ASSERT_EQ(program.path(L"").size(), folder_length + 1);
+    DeleteFileW(INSTALLED_DRIVER);
+    WatchResult r = program.run(L"");
+    EXPECT_EQ(r.exit_code, 2u);
+    ASSERT_EQ(r.box_count, 2);
+    EXPECT_STREQ(r.boxes[0].text, L"Failed to copy Hwbridge.dll to \\Windows.");
+
+    // With a driver installed by an earlier run the program goes on with it; the profile's path
+    // does not fit either, so the profile cannot be found.
+    ASSERT_TRUE(CopyFileW((build_folder() + L"\\Hwbridge.dll").c_str(), INSTALLED_DRIVER, FALSE));
+    r = program.run(L"fast");
+    EXPECT_EQ(r.exit_code, 3u);
+    ASSERT_EQ(r.box_count, 1);
+    EXPECT_STREQ(r.boxes[0].text, L"Cannot load profile \"fast\".\nProfile file not found.");
+}
+
 }  // namespace
