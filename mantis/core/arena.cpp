@@ -6,7 +6,7 @@ namespace mantis {
 
 namespace {
 // Small requests share chunks of this size; a larger request gets a chunk of its own.
-constexpr std::size_t chunk_bytes = std::size_t(1) << 20;
+constexpr std::size_t chunk_bytes = std::size_t(1) << 18;
 constexpr std::size_t alignment = 64;
 
 std::size_t round_up(std::size_t n) { return (n + alignment - 1) & ~(alignment - 1); }

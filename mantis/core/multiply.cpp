@@ -7,10 +7,6 @@ namespace mantis {
 
 namespace {
 
-// Below these operand lengths (in limbs) the simpler method is faster.
-constexpr Size karatsuba_threshold = 28;
-constexpr Size karatsuba_square_threshold = 40;
-
 // Scratch limbs that mul_rec and sqr_rec may use for operands of n limbs: a Karatsuba level
 // takes 4 ceil(n/2) + 1 and hands ceil(n/2) down, which sums to less than 4n + 5 log2(n).
 Size scratch_limbs(Size n) { return 4 * n + 512; }

@@ -6,6 +6,10 @@
 
 namespace mantis {
 
+// Below these operand lengths (in limbs) the simpler method is faster.
+constexpr Size karatsuba_threshold = 28;
+constexpr Size karatsuba_square_threshold = 40;
+
 // r (an + bn limbs) = a * b with an, bn >= 1.  r must not overlap a or b.  Returns false when
 // the scratch memory could not be had; r is then undefined.
 bool multiply(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn);

@@ -32,9 +32,6 @@ constexpr PrimeSpec primes[3] = {
 constexpr int max_log_length = 22;
 #endif
 
-// From this operand length on (limbs of the shorter factor) the transform beats Karatsuba.
-constexpr Size ntt_threshold = 1400;
-
 struct Field {
   Limb p;
   Limb twice_p;

@@ -19,7 +19,6 @@ constexpr Limb pi_factor = 4270934400u;  // 426880 * 10005, one limb in either w
 // X, the fixed-point pi below, is within 4 units of its last limb (the errors of its factors
 // are each far below one unit); this many of the guard bits cover that.
 constexpr int error_bits = 3;
-constexpr int first_guard_bits = 64;
 constexpr int max_attempts = 4;
 
 // Bits for a number of decimal digits, rounded up: log2(10) < 3.3219281.
@@ -104,12 +103,12 @@ PiStatus pi_digits_attempt(long digits, int guard_bits, char* out, std::size_t* 
   return status;
 }
 
-bool pi_digits(long digits, char* out, PiStats* stats, std::size_t byte_limit) {
+bool pi_digits(long digits, char* out, PiStats* stats, const PiLimits& limits) {
   if (digits < 1 || digits > max_pi_digits || out == nullptr) return false;
-  int guard = first_guard_bits;
+  int guard = limits.first_guard_bits;
   for (int attempt = 1; attempt <= max_attempts; ++attempt, guard *= 4) {
     std::size_t peak = 0;
-    PiStatus s = pi_digits_attempt(digits, guard, out, &peak, byte_limit);
+    PiStatus s = pi_digits_attempt(digits, guard, out, &peak, limits.byte_limit);
     if (stats != nullptr) {
       if (peak > stats->peak_bytes) stats->peak_bytes = peak;
       stats->attempts = attempt;

@@ -21,10 +21,15 @@ struct PiStats {
   int attempts = 0;
 };
 
+struct PiLimits {
+  std::size_t byte_limit = 0;  // memory cap (0: none); tests make allocations fail with it
+  int first_guard_bits = 64;   // extra precision of the first attempt; each retry has 4 times more
+};
+
 // Writes pi's first `digits` (1 to max_pi_digits) decimal digits, "3" first, to out (digits
-// bytes, no terminator), each digit exact.  Everything taken is given back.  byte_limit caps
-// the memory (0: no cap).  out is written only on success.
-bool pi_digits(long digits, char* out, PiStats* stats = nullptr, std::size_t byte_limit = 0);
+// bytes, no terminator), each digit exact.  Everything taken is given back.  out is written
+// only on success.
+bool pi_digits(long digits, char* out, PiStats* stats = nullptr, const PiLimits& limits = PiLimits());
 
 // One attempt with guard_bits extra bits of working precision.
 PiStatus pi_digits_attempt(long digits, int guard_bits, char* out, std::size_t* peak_bytes,
