@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) && MANTIS_LIMB_BITS == 64
+#include <x86intrin.h>
+// The processor's add-with-carry chain; the portable loops below test carries by comparison.
+#define MANTIS_CARRY_CHAIN 1
+#endif
+
 namespace mantis {
 
 void limbs_zero(Limb* r, Size n) {
@@ -25,6 +31,27 @@ int limbs_compare(const Limb* a, const Limb* b, Size n) {
 }
 
 Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n) {
+#ifdef MANTIS_CARRY_CHAIN
+  unsigned char c = 0;
+  Size i = 0;
+  for (; i + 4 <= n; i += 4) {
+    unsigned long long s0, s1, s2, s3;
+    c = _addcarry_u64(c, a[i], b[i], &s0);
+    c = _addcarry_u64(c, a[i + 1], b[i + 1], &s1);
+    c = _addcarry_u64(c, a[i + 2], b[i + 2], &s2);
+    c = _addcarry_u64(c, a[i + 3], b[i + 3], &s3);
+    r[i] = s0;
+    r[i + 1] = s1;
+    r[i + 2] = s2;
+    r[i + 3] = s3;
+  }
+  for (; i < n; ++i) {
+    unsigned long long s0;
+    c = _addcarry_u64(c, a[i], b[i], &s0);
+    r[i] = s0;
+  }
+  return c;
+#else
   Limb carry = 0;
   for (Size i = 0; i < n; ++i) {
     Limb s = a[i] + carry;
@@ -34,9 +61,31 @@ Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n) {
     r[i] = t;
   }
   return carry;
+#endif
 }
 
 Limb limbs_sub(Limb* r, const Limb* a, const Limb* b, Size n) {
+#ifdef MANTIS_CARRY_CHAIN
+  unsigned char c = 0;
+  Size i = 0;
+  for (; i + 4 <= n; i += 4) {
+    unsigned long long s0, s1, s2, s3;
+    c = _subborrow_u64(c, a[i], b[i], &s0);
+    c = _subborrow_u64(c, a[i + 1], b[i + 1], &s1);
+    c = _subborrow_u64(c, a[i + 2], b[i + 2], &s2);
+    c = _subborrow_u64(c, a[i + 3], b[i + 3], &s3);
+    r[i] = s0;
+    r[i + 1] = s1;
+    r[i + 2] = s2;
+    r[i + 3] = s3;
+  }
+  for (; i < n; ++i) {
+    unsigned long long s0;
+    c = _subborrow_u64(c, a[i], b[i], &s0);
+    r[i] = s0;
+  }
+  return c;
+#else
   Limb borrow = 0;
   for (Size i = 0; i < n; ++i) {
     Limb x = a[i];
@@ -47,6 +96,7 @@ Limb limbs_sub(Limb* r, const Limb* a, const Limb* b, Size n) {
     r[i] = e;
   }
   return borrow;
+#endif
 }
 
 Limb limbs_add_limb(Limb* a, Size n, Limb v) {

@@ -1,5 +1,7 @@
 #include "ntt.h"
 
+#include <algorithm>
+
 #include "natural.h"
 
 namespace mantis {
@@ -53,8 +55,10 @@ struct Field {
     return wide_high(t + wide_mul(m, p));
   }
   Limb mul(Limb a, Limb b) const { return reduce(wide_mul(a, b)); }
+  // x - 2p when that is not negative, for x < 4p; without a branch, since the data is random.
+  Limb fold(Limb x) const { return std::min(x, Limb(x - twice_p)); }
   Limb to_mont(Limb a) const { return mul(a, r2); }
-  Limb canonical(Limb a) const { return a >= p ? a - p : a; }
+  Limb canonical(Limb a) const { return std::min(a, Limb(a - p)); }
   Limb power(Limb base_mont, std::uint64_t e) const {
     Limb result = one;
     while (e != 0) {
@@ -73,11 +77,10 @@ int log2_length(Size n) {
 }
 
 // table[m + j] = w^j for the primitive 2m-th root w, for every power of two m < n, in
-// Montgomery form and below p (so that a product with a value under 4p stays under pR);
-// inverse selects the inverse roots.
-void fill_roots(const Field& f, const PrimeSpec& spec, Limb* table, Size n, bool inverse) {
+// Montgomery form and below p (so that a product with a value under 4p stays under pR).
+// The inverse transform reads the same table: w^-j = -w^(m-j).
+void fill_roots(const Field& f, const PrimeSpec& spec, Limb* table, Size n) {
   Limb g = f.to_mont(spec.generator);
-  if (inverse) g = f.power(g, std::uint64_t(spec.p - 2));
   for (Size m = 1; m < n; m *= 2) {
     Limb w = f.power(g, std::uint64_t((spec.p - 1) / Limb(2 * m)));
     Limb x = f.one;
@@ -90,39 +93,49 @@ void fill_roots(const Field& f, const PrimeSpec& spec, Limb* table, Size n, bool
 
 // Decimation in frequency: natural order in, bit-reversed order out, values kept under 2p.
 void forward(const Field& f, Limb* x, Size n, const Limb* roots) {
-  for (Size m = n / 2; m >= 1; m /= 2) {
+  for (Size m = n / 2; m >= 2; m /= 2) {
     const Limb* w = roots + m;
     for (Size start = 0; start < n; start += 2 * m) {
       Limb* lo = x + start;
       Limb* hi = lo + m;
       for (Size j = 0; j < m; ++j) {
         Limb a = lo[j], b = hi[j];
-        Limb s = a + b;
-        if (s >= f.twice_p) s -= f.twice_p;
-        lo[j] = s;
+        lo[j] = f.fold(a + b);
         hi[j] = f.mul(a - b + f.twice_p, w[j]);
       }
     }
   }
+  // The last stage's root is 1.
+  for (Size i = 0; i < n; i += 2) {
+    Limb a = x[i], b = x[i + 1];
+    x[i] = f.fold(a + b);
+    x[i + 1] = f.fold(a - b + f.twice_p);
+  }
 }
 
 // The exact inverse of forward's stages in reverse order (times n): bit-reversed in, natural
-// order out.
+// order out, values kept under 2p.
 void inverse(const Field& f, Limb* x, Size n, const Limb* roots) {
-  for (Size m = 1; m < n; m *= 2) {
+  for (Size i = 0; i < n; i += 2) {
+    Limb a = x[i], b = x[i + 1];
+    x[i] = f.fold(a + b);
+    x[i + 1] = f.fold(a - b + f.twice_p);
+  }
+  for (Size m = 2; m < n; m *= 2) {
+    // w^-j = -w^(m-j) for the 2m-th root w: the butterfly takes t = b w^(m-j) with its sign
+    // turned round.
     const Limb* w = roots + m;
     for (Size start = 0; start < n; start += 2 * m) {
       Limb* lo = x + start;
       Limb* hi = lo + m;
-      for (Size j = 0; j < m; ++j) {
+      Limb a0 = lo[0], b0 = hi[0];
+      lo[0] = f.fold(a0 + b0);
+      hi[0] = f.fold(a0 - b0 + f.twice_p);
+      for (Size j = 1; j < m; ++j) {
         Limb a = lo[j];
-        Limb b = f.mul(hi[j], w[j]);
-        Limb s = a + b;
-        if (s >= f.twice_p) s -= f.twice_p;
-        Limb d = a - b + f.twice_p;
-        if (d >= f.twice_p) d -= f.twice_p;
-        lo[j] = s;
-        hi[j] = d;
+        Limb t = f.mul(hi[j], w[m - j]);
+        lo[j] = f.fold(a - t + f.twice_p);
+        hi[j] = f.fold(a + t);
       }
     }
   }
@@ -143,7 +156,7 @@ void load(const Field& f, Limb* x, Size n, const Limb* a, Size an) {
 void convolve(const PrimeSpec& spec, Limb* out, Limb* scratch, Limb* roots, Size n,
               const Limb* a, Size an, const Limb* b, Size bn) {
   Field f(spec.p);
-  fill_roots(f, spec, roots, n, false);
+  fill_roots(f, spec, roots, n);
   load(f, out, n, a, an);
   forward(f, out, n, roots);
   // Undoes the R^-1 of the pointwise product and the factor n of the inverse transform.
@@ -156,7 +169,6 @@ void convolve(const PrimeSpec& spec, Limb* out, Limb* scratch, Limb* roots, Size
   } else {
     for (Size i = 0; i < n; ++i) out[i] = f.mul(f.mul(out[i], out[i]), scale);
   }
-  fill_roots(f, spec, roots, n, true);
   inverse(f, out, n, roots);
   for (Size i = 0; i < n; ++i) out[i] = f.canonical(f.canonical(out[i]));
 }

@@ -7,7 +7,7 @@
 namespace mantis {
 
 // From this length (limbs of the shorter factor) the transform beats Karatsuba.
-constexpr Size ntt_threshold = 1400;
+constexpr Size ntt_threshold = 2000;
 
 // True when the transform is the fastest way to form an an-by-bn product (an >= bn) and the
 // product fits the longest transform the primes allow.
