@@ -16,9 +16,13 @@ namespace {
 // Only magnitudes are stored: the terms alternate in sign and shrink, so T(a, b) has the sign
 // of its first term, and joining [a, m) and [m, b) adds the magnitudes when m - a is even and
 // subtracts the smaller one otherwise.
+//
+// 640320^3 / 24 = 2^15 * 333833583375: Q is kept without its factors 2^15, which then cost
+// a shift instead of a share of every product with Q.
 constexpr std::uint64_t series_a = 13591409;
 constexpr std::uint64_t series_b = 545140134;
-constexpr std::uint64_t q_constant = 10939058860032000ull;  // 640320^3 / 24
+constexpr std::uint64_t q_odd_part = 333833583375ull;  // 640320^3 / 24 / 2^15
+constexpr int q_two_power = 15;
 // Ranges this short are summed term by term with single-limb products.
 constexpr std::int64_t leaf_terms = 8;
 
@@ -36,15 +40,14 @@ int bit_length(std::uint64_t v) {
   return n;
 }
 
-// Limbs enough for P, Q and T of the range [a, b): p(k) < 2^7 k^3, q(k) < 2^54 k^3, and T is
-// below (b - a)(A + B b) Q.
-Size p_limbs(std::int64_t a, std::int64_t b) {
-  return Size((b - a) * (3 * bit_length(std::uint64_t(b)) + 7) / limb_bits + 2);
+// Limbs enough for P, Q and T of the range [a, b): p(k) < 2^7 k^3, q(k) < 2^54 k^3 (2^39 k^3
+// without its powers of two), and T is below (b - a)(A + B b) Q.
+Size bits_bound(std::int64_t a, std::int64_t b, int per_term) {
+  return Size((b - a) * (3 * bit_length(std::uint64_t(b)) + per_term));
 }
-Size q_limbs(std::int64_t a, std::int64_t b) {
-  return Size((b - a) * (3 * bit_length(std::uint64_t(b)) + 54) / limb_bits + 2);
-}
-Size t_limbs(std::int64_t a, std::int64_t b) { return q_limbs(a, b) + 128 / limb_bits + 1; }
+Size p_limbs(std::int64_t a, std::int64_t b) { return bits_bound(a, b, 7) / limb_bits + 2; }
+Size q_limbs(std::int64_t a, std::int64_t b) { return bits_bound(a, b, 39) / limb_bits + 2; }
+Size t_limbs(std::int64_t a, std::int64_t b) { return bits_bound(a, b, 54) / limb_bits + 128 / limb_bits + 3; }
 
 // The factors of p(k) and q(k), each below the limb range.
 int p_factors(std::int64_t k, Limb* f) {
@@ -63,13 +66,13 @@ int q_factors(std::int64_t k, Limb* f) {
   std::uint64_t u = std::uint64_t(k);
   if (limb_bits == 64) {
     f[0] = Limb(u * u * u);
-    f[1] = Limb(q_constant);
+    f[1] = Limb(q_odd_part);
     return 2;
   }
   f[0] = Limb(u);
   f[1] = Limb(u);
   f[2] = Limb(u);
-  f[3] = Limb(36864000u);   // 2^15 3^2 5^3
+  f[3] = Limb(1125u);       // 3^2 5^3
   f[4] = Limb(296740963u);  // 23^3 29^3
   return 5;
 }
@@ -78,6 +81,21 @@ void scale(Number& x, const Limb* factors, int count) {
   for (int i = 0; i < count; ++i) {
     Limb top = limbs_mul_limb(x.d, x.d, x.n, factors[i]);
     if (top != 0) x.d[x.n++] = top;
+  }
+}
+
+// x = x 2^bits in place; x has room for the longer number.
+void shift_up(Number& x, Size bits) {
+  Size limbs = bits / limb_bits;
+  int rest = int(bits % limb_bits);
+  if (rest != 0) {
+    Limb top = limbs_shift_left(x.d, x.d, x.n, rest);
+    if (top != 0) x.d[x.n++] = top;
+  }
+  if (limbs != 0) {
+    for (Size i = x.n - 1; i >= 0; --i) x.d[i + limbs] = x.d[i];
+    limbs_zero(x.d, limbs);
+    x.n += limbs;
   }
 }
 
@@ -121,7 +139,10 @@ void sum_leaf(std::int64_t a, std::int64_t b, Number& p, Number& q, Number& t, L
       scale(p, f, p_factors(j, f));
       scale(q, f, q_factors(j, f));
     }
-    if (j > a) scale(t, f, q_factors(j, f));
+    if (j > a) {
+      scale(t, f, q_factors(j, f));
+      shift_up(t, q_two_power);
+    }
     Number term{tmp, 0};
     mul_u64(term, p, series_a + series_b * std::uint64_t(j));
     if (j == a) {
@@ -147,20 +168,22 @@ bool sum_range(Arena& arena, std::int64_t a, std::int64_t b, bool need_p, Number
   if (!sum_range(arena, a, m, true, p1, q1, t1)) return false;
   if (!sum_range(arena, m, b, need_p, p2, q2, t2)) return false;
 
-  // T = T1 Q2 +- P1 T2
-  if (!multiply(arena, t.d, t1.d, t1.n, q2.d, q2.n)) return false;
+  // T = T1 Q2 +- P1 T2, with the powers of two of Q2 (one 2^15 per term) as a shift, and
+  // Q = Q1 Q2, P = P1 P2: Q2 and P1 each take part in two products.
+  if (!multiply_pair(arena, t.d, t1.d, t1.n, q.d, q1.d, q1.n, q2.d, q2.n)) return false;
   t.n = limbs_normalized(t.d, t1.n + q2.n);
+  q.n = limbs_normalized(q.d, q1.n + q2.n);
+  shift_up(t, Size(q_two_power) * Size(b - m));
   Number cross{arena.limbs(p1.n + t2.n), 0};
-  if (cross.d == nullptr || !multiply(arena, cross.d, p1.d, p1.n, t2.d, t2.n)) return false;
+  if (cross.d == nullptr) return false;
+  if (need_p) {
+    if (!multiply_pair(arena, cross.d, t2.d, t2.n, p.d, p2.d, p2.n, p1.d, p1.n)) return false;
+    p.n = limbs_normalized(p.d, p1.n + p2.n);
+  } else if (!multiply(arena, cross.d, p1.d, p1.n, t2.d, t2.n)) {
+    return false;
+  }
   cross.n = limbs_normalized(cross.d, p1.n + t2.n);
   add_or_sub(t, cross, (m - a) % 2 == 0);
-
-  if (!multiply(arena, q.d, q1.d, q1.n, q2.d, q2.n)) return false;
-  q.n = limbs_normalized(q.d, q1.n + q2.n);
-  if (need_p) {
-    if (!multiply(arena, p.d, p1.d, p1.n, p2.d, p2.n)) return false;
-    p.n = limbs_normalized(p.d, p1.n + p2.n);
-  }
   return true;
 }
 
@@ -174,7 +197,7 @@ bool chudnovsky_sum(Arena& arena, std::int64_t terms, SeriesSum* out) {
   // P of the whole range is never used, but a range short enough for one leaf forms it.
   Number p{arena.limbs(terms <= leaf_terms ? p_limbs(0, terms) : 1), 0};
   if (p.d == nullptr || !sum_range(arena, 0, terms, false, p, q, t)) return false;
-  *out = SeriesSum{q.d, q.n, t.d, t.n};
+  *out = SeriesSum{q.d, q.n, Size(q_two_power) * Size(terms - 1), t.d, t.n};
   return true;
 }
 

@@ -10,9 +10,11 @@
 
 namespace mantis {
 
+// Q = q 2^q_shift: the powers of two of Q stay out of its products.
 struct SeriesSum {
   Limb* q;
   Size qn;
+  Size q_shift;
   Limb* t;
   Size tn;
 };

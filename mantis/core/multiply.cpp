@@ -8,8 +8,9 @@ namespace mantis {
 namespace {
 
 // Scratch limbs that mul_rec and sqr_rec may use for operands of n limbs: a Karatsuba level
-// takes 4 ceil(n/2) + 1 and hands ceil(n/2) down, which sums to less than 4n + 5 log2(n).
-Size scratch_limbs(Size n) { return 4 * n + 512; }
+// takes 4 ceil(n/2) + 1 and hands ceil(n/2) down, a Toom-3 level takes 12 ceil(n/3) + 12 and
+// hands ceil(n/3) + 1 down; either sums to less than 6n + 16 log2(n).
+Size scratch_limbs(Size n) { return 6 * n + 1024; }
 
 // r = |a - b| for a of n limbs and b of bn <= n limbs; returns true when a < b.
 bool abs_diff(Limb* r, const Limb* a, const Limb* b, Size n, Size bn) {
@@ -35,6 +36,102 @@ void add_into(Limb* r, Size rn, const Limb* m, Size mn) {
 }
 
 bool mul_rec(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn, Limb* s);
+bool sqr_rec(Arena& arena, Limb* r, const Limb* a, Size n, Limb* s);
+
+// Toom-3 for an >= bn > 2k, k = ceil(an / 3): a = a2 x^2 + a1 x + a0 with x = B^k, likewise b,
+// evaluated at 0, 1, -1, 2 and infinity; the five products give the five coefficients of the
+// product polynomial, worked out modulo B^(2k+2) (two's complement) because a step may pass
+// through a negative value.  With b null it squares a.
+bool toom3(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn, Limb* s) {
+  bool sq = b == nullptr;
+  if (sq) {
+    b = a;
+    bn = an;
+  }
+  const Size k = (an + 2) / 3, a2n = an - 2 * k, b2n = bn - 2 * k, w = 2 * k + 2;
+  Limb* a1v = s;                // A(1), then A(2): k + 1 limbs each
+  Limb* am1 = s + (k + 1);      // |A(-1)|
+  Limb* a2v = s + 2 * (k + 1);
+  Limb* b1v = s + 3 * (k + 1);
+  Limb* bm1 = s + 4 * (k + 1);
+  Limb* b2v = s + 5 * (k + 1);
+  Limb* w1 = s + 6 * (k + 1);   // w limbs each
+  Limb* wm1 = w1 + w;
+  Limb* w2 = wm1 + w;
+  Limb* rest = w2 + w;
+
+  // A(1) = a0 + a1 + a2, A(-1) = a0 - a1 + a2, A(2) = a0 + 2 a1 + 4 a2 = 2 (A(1) + a2) - a0
+  auto evaluate = [k](const Limb* x, Size x2n, Limb* v1, Limb* vm1, Limb* v2) -> bool {
+    v1[k] = limbs_add_mixed(v1, x, k, x + 2 * k, x2n);  // a0 + a2
+    bool negative = false;
+    if (v1[k] == 0 && limbs_compare(v1, x + k, k) < 0) {
+      limbs_sub(vm1, x + k, v1, k);
+      vm1[k] = 0;
+      negative = true;
+    } else {
+      vm1[k] = v1[k] - limbs_sub(vm1, v1, x + k, k);
+    }
+    v1[k] += limbs_add(v1, v1, x + k, k);
+    limbs_copy(v2, v1, k + 1);
+    limbs_add_mixed(v2, v2, k + 1, x + 2 * k, x2n);
+    limbs_shift_left(v2, v2, k + 1, 1);
+    limbs_sub_mixed(v2, v2, k + 1, x, k);
+    return negative;
+  };
+  bool neg_a = evaluate(a, a2n, a1v, am1, a2v);
+  bool neg_b = sq ? neg_a : evaluate(b, b2n, b1v, bm1, b2v);
+  if (sq) {
+    b1v = a1v;
+    bm1 = am1;
+    b2v = a2v;
+  }
+  auto product = [&](Limb* out, const Limb* x, Size xn, const Limb* y, Size yn) -> bool {
+    if (sq) return sqr_rec(arena, out, x, xn, rest);
+    return xn >= yn ? mul_rec(arena, out, x, xn, y, yn, rest) : mul_rec(arena, out, y, yn, x, xn, rest);
+  };
+  // w0 = a0 b0 and winf = a2 b2 go straight to their places in r.
+  if (!product(w1, a1v, k + 1, b1v, k + 1)) return false;
+  if (!product(wm1, am1, k + 1, bm1, k + 1)) return false;
+  if (!product(w2, a2v, k + 1, b2v, k + 1)) return false;
+  if (!product(r, a, k, b, k)) return false;
+  if (!product(r + 4 * k, a + 2 * k, a2n, b + 2 * k, b2n)) return false;
+  if (neg_a != neg_b) {
+    for (Size i = 0; i < w; ++i) wm1[i] = ~wm1[i];
+    limbs_add_limb(wm1, w, 1);
+  }
+  const Limb* w0 = r;            // 2k limbs
+  const Limb* winf = r + 4 * k;  // a2n + b2n limbs
+  const Size winf_n = a2n + b2n;
+  // With c0 .. c4 the coefficients of the product (c0 = w0, c4 = winf):
+  //   c1 + c3 = (w1 - wm1) / 2,   c2 = (w1 + wm1) / 2 - c0 - c4,
+  //   c1 + 4 c3 = (w2 - c0) / 2 - 8 c4 - 2 c2,   so c3 = (c1 + 4 c3 - (c1 + c3)) / 3.
+  Limb* r1 = w1;
+  Limb* r2 = wm1;
+  Limb* r3 = w2;
+  Limb* tmp = rest;  // w limbs
+  limbs_sub(r1, w1, wm1, w);
+  limbs_shift_right(r1, r1, w, 1);                 // c1 + c3
+  limbs_add(r2, wm1, r1, w);                       // (w1 + wm1) / 2
+  limbs_sub_mixed(r2, r2, w, w0, 2 * k);
+  limbs_sub_mixed(r2, r2, w, winf, winf_n);        // c2
+  limbs_sub_mixed(r3, w2, w, w0, 2 * k);
+  limbs_shift_right(r3, r3, w, 1);
+  limbs_zero(tmp, w);
+  tmp[winf_n] = limbs_shift_left(tmp, winf, winf_n, 3);
+  limbs_sub(r3, r3, tmp, w);
+  limbs_shift_left(tmp, r2, w, 1);
+  limbs_sub(r3, r3, tmp, w);                       // c1 + 4 c3
+  limbs_sub(r3, r3, r1, w);
+  limbs_divexact_by3(r3, r3, w);                   // c3
+  limbs_sub(r1, r1, r3, w);                        // c1
+  // r = w0 + r1 x + r2 x^2 + r3 x^3 + winf x^4: the middle of r between w0 and winf is empty.
+  const Size rn = an + bn;
+  limbs_zero(r + 2 * k, 2 * k);
+  add_into(r + k, rn - k, r1, w);
+  add_into(r + 2 * k, rn - 2 * k, r2, w);
+  add_into(r + 3 * k, rn - 3 * k, r3, w);
+  return true;
+}
 
 // Karatsuba for an >= bn > h = ceil(an / 2): a = a1 B^h + a0, b = b1 B^h + b0 and
 // a b = a0 b0 + (a0 b0 + a1 b1 - (a0 - a1)(b0 - b1)) B^h + a1 b1 B^2h.
@@ -85,6 +182,7 @@ bool mul_rec(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size 
   }
   if (ntt_worthwhile(an, bn)) return ntt_multiply(arena, r, a, an, b, bn);
   if (bn <= (an + 1) / 2) return mul_slices(arena, r, a, an, b, bn, s);
+  if (bn >= toom3_threshold && bn > 2 * ((an + 2) / 3)) return toom3(arena, r, a, an, b, bn, s);
   return karatsuba(arena, r, a, an, b, bn, s);
 }
 
@@ -94,6 +192,7 @@ bool sqr_rec(Arena& arena, Limb* r, const Limb* a, Size n, Limb* s) {
     return true;
   }
   if (ntt_worthwhile(n, n)) return ntt_square(arena, r, a, n);
+  if (n >= toom3_threshold) return toom3(arena, r, a, n, nullptr, 0, s);
   Size h = (n + 1) / 2, a1n = n - h;
   Limb* d = s;
   Limb* t = s + 2 * h + 1;
@@ -128,6 +227,14 @@ bool multiply(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size
   ArenaScope scope(arena);
   Limb* s = arena.limbs(scratch_limbs(an));
   return s != nullptr && mul_rec(arena, r, a, an, b, bn, s);
+}
+
+bool multiply_pair(Arena& arena, Limb* r1, const Limb* a1, Size a1n, Limb* r2, const Limb* a2, Size a2n,
+                   const Limb* b, Size bn) {
+  Size longer = a1n > a2n ? a1n : a2n, shorter = a1n < a2n ? a1n : a2n;
+  Size hi = longer > bn ? longer : bn, lo = shorter < bn ? shorter : bn;
+  if (ntt_worthwhile(hi, lo)) return ntt_multiply_pair(arena, r1, a1, a1n, r2, a2, a2n, b, bn);
+  return multiply(arena, r1, a1, a1n, b, bn) && multiply(arena, r2, a2, a2n, b, bn);
 }
 
 bool square(Arena& arena, Limb* r, const Limb* a, Size n) {

@@ -9,11 +9,16 @@ namespace mantis {
 // Below these operand lengths (in limbs) the simpler method is faster.
 constexpr Size karatsuba_threshold = 28;
 constexpr Size karatsuba_square_threshold = 40;
+constexpr Size toom3_threshold = 150;
 
 // r (an + bn limbs) = a * b with an, bn >= 1.  r must not overlap a or b.  Returns false when
 // the scratch memory could not be had; r is then undefined.
 bool multiply(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn);
 // r (2n limbs) = a * a.
 bool square(Arena& arena, Limb* r, const Limb* a, Size n);
+
+// r1 = a1 * b and r2 = a2 * b, sharing the work on b where the method allows.
+bool multiply_pair(Arena& arena, Limb* r1, const Limb* a1, Size a1n, Limb* r2, const Limb* a2, Size a2n,
+                   const Limb* b, Size bn);
 
 }  // namespace mantis

@@ -175,6 +175,20 @@ Limb limbs_shift_right(Limb* r, const Limb* a, Size n, int bits) {
   return out;
 }
 
+void limbs_divexact_by3(Limb* r, const Limb* a, Size n) {
+  // 3 times the inverse of 3 is 1 modulo B; each quotient limb leaves a borrow for the next.
+  const Limb inverse = Limb(limb_max / 3 * 2 + 1);
+  Limb borrow = 0;
+  for (Size i = 0; i < n; ++i) {
+    Limb x = a[i];
+    Limb l = x - borrow;
+    Limb b1 = l > x;
+    Limb q = Limb(l * inverse);
+    r[i] = q;
+    borrow = wide_high(wide_mul(q, 3)) + b1;
+  }
+}
+
 namespace {
 
 // A three-limb column sum: the product-scanning (Comba) form keeps the running column in

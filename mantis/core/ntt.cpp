@@ -1,6 +1,7 @@
 #include "ntt.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "natural.h"
 
@@ -80,14 +81,21 @@ int log2_length(Size n) {
 // Montgomery form and below p (so that a product with a value under 4p stays under pR).
 // The inverse transform reads the same table: w^-j = -w^(m-j).
 void fill_roots(const Field& f, const PrimeSpec& spec, Limb* table, Size n) {
-  Limb g = f.to_mont(spec.generator);
-  for (Size m = 1; m < n; m *= 2) {
-    Limb w = f.power(g, std::uint64_t((spec.p - 1) / Limb(2 * m)));
-    Limb x = f.one;
-    for (Size j = 0; j < m; ++j) {
-      table[m + j] = f.canonical(f.canonical(x));
-      x = f.mul(x, w);
-    }
+  if (n < 2) return;
+  Size half = n / 2;
+  Limb w = f.power(f.to_mont(spec.generator), std::uint64_t((spec.p - 1) / Limb(n)));
+  // The top level by four interleaved chains of products, the lower ones by taking every
+  // other root of the level above (w_2m^j = w_4m^2j).
+  Limb* top = table + half;
+  top[0] = f.one;
+  for (Size j = 1; j < 4 && j < half; ++j) top[j] = f.mul(top[j - 1], w);
+  if (half >= 4) {
+    Limb w4 = f.mul(top[2], top[2]);
+    for (Size j = 4; j < half; ++j) top[j] = f.mul(top[j - 4], w4);
+  }
+  for (Size j = 0; j < half; ++j) top[j] = f.canonical(f.canonical(top[j]));
+  for (Size m = half / 2; m >= 1; m /= 2) {
+    for (Size j = 0; j < m; ++j) table[m + j] = table[2 * m + 2 * j];
   }
 }
 
@@ -151,98 +159,129 @@ void load(const Field& f, Limb* x, Size n, const Limb* a, Size an) {
   limbs_zero(x + an, n - an);
 }
 
-// The cyclic convolution of a and b (or of a with itself when b is null) modulo one prime,
-// in canonical residues; scratch holds n limbs when b is given.
-void convolve(const PrimeSpec& spec, Limb* out, Limb* scratch, Limb* roots, Size n,
-              const Limb* a, Size an, const Limb* b, Size bn) {
+// One prime's share of up to two products with a common factor b: out[i] = a[i] * b (or
+// a[0]^2 when b is null) as cyclic convolutions of length n, in canonical residues.  roots
+// and fb hold n limbs each.
+struct Convolution {
+  Limb* out[2];
+  const Limb* a[2];
+  Size an[2];
+  int count;
+  const Limb* b;
+  Size bn;
+};
+
+void convolve(const PrimeSpec& spec, const Convolution& c, Limb* fb, Limb* roots, Size n) {
   Field f(spec.p);
   fill_roots(f, spec, roots, n);
-  load(f, out, n, a, an);
-  forward(f, out, n, roots);
   // Undoes the R^-1 of the pointwise product and the factor n of the inverse transform.
   Limb scale = f.power(f.to_mont(Limb(n % Size(spec.p))), std::uint64_t(spec.p - 2));
   scale = f.canonical(f.canonical(f.mul(scale, f.r2)));
-  if (b != nullptr) {
-    load(f, scratch, n, b, bn);
-    forward(f, scratch, n, roots);
-    for (Size i = 0; i < n; ++i) out[i] = f.mul(f.mul(out[i], scratch[i]), scale);
-  } else {
-    for (Size i = 0; i < n; ++i) out[i] = f.mul(f.mul(out[i], out[i]), scale);
+  if (c.b != nullptr) {
+    load(f, fb, n, c.b, c.bn);
+    forward(f, fb, n, roots);
   }
-  inverse(f, out, n, roots);
-  for (Size i = 0; i < n; ++i) out[i] = f.canonical(f.canonical(out[i]));
+  for (int i = 0; i < c.count; ++i) {
+    Limb* out = c.out[i];
+    load(f, out, n, c.a[i], c.an[i]);
+    forward(f, out, n, roots);
+    const Limb* other = c.b != nullptr ? fb : out;
+    for (Size j = 0; j < n; ++j) out[j] = f.mul(f.mul(out[j], other[j]), scale);
+    inverse(f, out, n, roots);
+    for (Size j = 0; j < n; ++j) out[j] = f.canonical(f.canonical(out[j]));
+  }
 }
 
 // Joins the three residue vectors into the product, carrying from one coefficient to the
-// next (Garner's method).
+// next (Garner's method): x = v0 + v1 p0 + v2 p0 p1 with
+//   v1 = (r1 - v0) / p0 mod p1,  v2 = (r2 - v0 - v1 p0) / (p0 p1) mod p2.
 void recombine(Limb* r, Size rn, const Limb* const res[3]) {
-  Field f1(primes[1].p), f2(primes[2].p);
-  const Limb p0 = primes[0].p, p1 = primes[1].p;
-  // Constants in Montgomery form, so that one multiplication applies them.
-  const Limb p2 = primes[2].p;
-  const Limb inv_p0_mod_p1 = f1.power(f1.to_mont(p0 % p1), std::uint64_t(p1 - 2));
-  const Limb p0_mod_p2 = f2.to_mont(p0 % p2);
-  const Limb inv_p0p1_mod_p2 =
-      f2.power(f2.mul(f2.to_mont(p0 % p2), f2.to_mont(p1 % p2)), std::uint64_t(p2 - 2));
+  const Limb p0 = primes[0].p, p1 = primes[1].p, p2 = primes[2].p;
+  Field f1(p1), f2(p2);
+  // Montgomery-form constants, so that one reduction applies each.
+  const Limb inv_p0 = f1.power(f1.to_mont(p0 % p1), std::uint64_t(p1 - 2));
+  const Limb inv_p0p1 = f2.power(f2.mul(f2.to_mont(p0 % p2), f2.to_mont(p1 % p2)), std::uint64_t(p2 - 2));
+  const Limb p0_inv_p0p1 = f2.mul(f2.to_mont(p0 % p2), inv_p0p1);
   const Wide p0p1 = wide_mul(p0, p1);
   const Limb p0p1_lo = wide_low(p0p1), p0p1_hi = wide_high(p0p1);
-
+  // Residues are below p, and p0 > p1 > p2 with p0 < 2 p2.
   Limb c0 = 0, c1 = 0;  // carry into the next coefficient, two limbs
   for (Size i = 0; i < rn; ++i) {
     Limb v0 = res[0][i];
-    Limb v0_1 = v0 >= p1 ? v0 - p1 : v0;
-    Limb v1 = f1.canonical(f1.canonical(f1.mul(res[1][i] + p1 - v0_1, inv_p0_mod_p1)));
-    Limb v0_2 = v0 >= p2 ? v0 - p2 : v0;
-    Limb both = f2.canonical(f2.canonical(f2.mul(v1, p0_mod_p2))) + v0_2;
-    if (both >= p2) both -= p2;
-    Limb diff = res[2][i] >= both ? res[2][i] - both : res[2][i] + p2 - both;
-    Limb v2 = f2.canonical(f2.canonical(f2.mul(diff, inv_p0p1_mod_p2)));
-    // x = v0 + v1 p0 + v2 p0 p1, plus the carry.
+    Limb v1 = f1.canonical(f1.fold(f1.mul(res[1][i] + 2 * p1 - v0, inv_p0)));
+    // (r2 - v0) / (p0 p1) - v1 p0 / (p0 p1), each term under 2 p2
+    Limb a = f2.mul(res[2][i] + 2 * p2 - v0, inv_p0p1);
+    Limb b = f2.mul(v1, p0_inv_p0p1);
+    Limb v2 = f2.canonical(f2.fold(a - b + f2.twice_p));
     Wide t = wide_mul(v1, p0) + v0;
     Wide u = wide_mul(v2, p0p1_lo);
     Wide w = wide_mul(v2, p0p1_hi);
-    Wide x0s = Wide(wide_low(t)) + wide_low(u);
-    Wide x1s = Wide(wide_high(t)) + wide_high(u) + wide_low(w) + wide_high(x0s);
-    Limb x0 = wide_low(x0s);
-    Limb x1 = wide_low(x1s);
-    Limb x2 = wide_high(w) + wide_high(x1s);
-    Wide s0 = Wide(x0) + c0;
-    Wide s1 = Wide(x1) + c1 + wide_high(s0);
-    r[i] = wide_low(s0);
-    c0 = wide_low(s1);
-    c1 = x2 + wide_high(s1);
+    Wide x0s = Wide(wide_low(t)) + wide_low(u) + c0;
+    Wide x1s = Wide(wide_high(t)) + wide_high(u) + wide_low(w) + c1 + wide_high(x0s);
+    r[i] = wide_low(x0s);
+    c0 = wide_low(x1s);
+    c1 = wide_high(w) + wide_high(x1s);
   }
 }
 
-bool transform_product(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
-  Size rn = an + bn;  // for a square, bn is an and b is null
-  Size n = Size(1) << log2_length(rn);
+// r[i] = a[i] * b for count products (b null: r[0] = a[0]^2).
+bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], const Size an[2], int count,
+                        const Limb* b, Size bn) {
+  Size longest = an[0];
+  if (count == 2 && an[1] > longest) longest = an[1];
+  Size n = Size(1) << log2_length(longest + (b != nullptr ? bn : an[0]));
   ArenaScope scope(arena);
-  Limb* res = arena.limbs(3 * n);
+  Limb* res = arena.limbs(3 * count * n);
   Limb* roots = arena.limbs(n);
-  Limb* scratch = b != nullptr ? arena.limbs(n) : roots;
-  if (res == nullptr || roots == nullptr || scratch == nullptr) return false;
-  const Limb* parts[3];
+  Limb* fb = b != nullptr ? arena.limbs(n) : roots;
+  if (res == nullptr || roots == nullptr || fb == nullptr) return false;
   for (int k = 0; k < 3; ++k) {
-    convolve(primes[k], res + k * n, scratch, roots, n, a, an, b, bn);
-    parts[k] = res + k * n;
+    Convolution c{{res + (2 * k) * n, res + (2 * k + 1) * n}, {a[0], count == 2 ? a[1] : nullptr},
+                  {an[0], count == 2 ? an[1] : 0}, count, b, bn};
+    if (count == 1) c.out[0] = res + k * n;
+    convolve(primes[k], c, fb, roots, n);
   }
-  recombine(r, rn, parts);
+  for (int i = 0; i < count; ++i) {
+    const Limb* parts[3];
+    for (int k = 0; k < 3; ++k) parts[k] = count == 2 ? res + (2 * k + i) * n : res + k * n;
+    recombine(r[i], an[i] + (b != nullptr ? bn : an[0]), parts);
+  }
   return true;
 }
 
 }  // namespace
 
 bool ntt_worthwhile(Size an, Size bn) {
-  return bn >= ntt_threshold && log2_length(an + bn) <= max_log_length;
+  if (bn < ntt_threshold) return false;
+  int k = log2_length(an + bn);
+  if (k > max_log_length) return false;
+  // Measured costs: Karatsuba about (an / bn) bn^1.585 times 4.2 ns, the three transforms
+  // about 12 ns times n log2 n for the padded length n (both on x86-64).
+  double karatsuba = double(an) / double(bn) * std::pow(double(bn), 1.585);
+  double transform = double(Size(1) << k) * k;
+  return karatsuba > 2.8 * transform;
 }
 
 bool ntt_multiply(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
-  return transform_product(arena, r, a, an, b, bn);
+  Limb* const rs[2] = {r, nullptr};
+  const Limb* const as[2] = {a, nullptr};
+  const Size ans[2] = {an, 0};
+  return transform_products(arena, rs, as, ans, 1, b, bn);
 }
 
 bool ntt_square(Arena& arena, Limb* r, const Limb* a, Size n) {
-  return transform_product(arena, r, a, n, nullptr, n);
+  Limb* const rs[2] = {r, nullptr};
+  const Limb* const as[2] = {a, nullptr};
+  const Size ans[2] = {n, 0};
+  return transform_products(arena, rs, as, ans, 1, nullptr, 0);
+}
+
+bool ntt_multiply_pair(Arena& arena, Limb* r1, const Limb* a1, Size a1n, Limb* r2, const Limb* a2, Size a2n,
+                       const Limb* b, Size bn) {
+  Limb* const rs[2] = {r1, r2};
+  const Limb* const as[2] = {a1, a2};
+  const Size ans[2] = {a1n, a2n};
+  return transform_products(arena, rs, as, ans, 2, b, bn);
 }
 
 }  // namespace mantis

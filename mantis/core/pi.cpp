@@ -29,14 +29,18 @@ struct Number {
   Size n;
 };
 
-// out (n limbs) = the top n limbs of x 2^shift, x taken as tn limbs (zero below if tn < n).
-bool scaled_top(Arena& arena, Limb* out, Size n, const Number& x, Size tn, int shift) {
+// out (n limbs) = the top n limbs of x 2^shift, x 2^shift taken as tn limbs (it must fit
+// them; zero below if tn < n).
+bool scaled_top(Arena& arena, Limb* out, Size n, const Number& x, Size tn, Size shift) {
   ArenaScope scope(arena);
   Limb* tmp = arena.limbs(tn);
   if (tmp == nullptr) return false;
+  Size limbs = shift / limb_bits;
+  int bits = int(shift % limb_bits);
+  if (x.n + limbs > tn) return false;
   limbs_zero(tmp, tn);
-  limbs_copy(tmp, x.d, x.n);
-  if (shift != 0) limbs_shift_left(tmp, tmp, tn, shift);
+  limbs_copy(tmp + limbs, x.d, x.n);
+  if (bits != 0) limbs_shift_left(tmp, tmp, tn, bits);
   if (tn >= n) {
     limbs_copy(out, tmp + (tn - n), n);
   } else {
@@ -56,7 +60,7 @@ bool ratio(Arena& arena, Limb* r, Size n, const SeriesSum& s) {
   if (!tt || !qt || !inv || !prod) return false;
   int shift = count_leading_zeros(s.t[s.tn - 1]);
   if (!scaled_top(arena, tt, n, Number{s.t, s.tn}, s.tn, shift)) return false;
-  if (!scaled_top(arena, qt, n, Number{s.q, s.qn}, s.tn, shift)) return false;
+  if (!scaled_top(arena, qt, n, Number{s.q, s.qn}, s.tn, shift + s.q_shift)) return false;
   if (!reciprocal(arena, inv, tt, n)) return false;
   // qt inv ~ (Q / T) B^2n
   if (!multiply(arena, prod, qt, n, inv, n + 1)) return false;
