@@ -149,13 +149,9 @@ void inverse(const Field& f, Limb* x, Size n, const Limb* roots) {
   }
 }
 
+// One limb reduces below 2p with two folds (R < 6p).
 void load(const Field& f, Limb* x, Size n, const Limb* a, Size an) {
-  for (Size i = 0; i < an; ++i) {
-    Limb v = a[i];
-    if (v >= f.twice_p) v -= f.twice_p;
-    if (v >= f.twice_p) v -= f.twice_p;
-    x[i] = v;
-  }
+  for (Size i = 0; i < an; ++i) x[i] = f.fold(f.fold(a[i]));
   limbs_zero(x + an, n - an);
 }
 
@@ -174,19 +170,24 @@ struct Convolution {
 void convolve(const PrimeSpec& spec, const Convolution& c, Limb* fb, Limb* roots, Size n) {
   Field f(spec.p);
   fill_roots(f, spec, roots, n);
-  // Undoes the R^-1 of the pointwise product and the factor n of the inverse transform.
+  // n^-1 R^2 undoes the R^-1 of a pointwise product and the factor n of the inverse
+  // transform; for a common factor b it is applied once, to b.
   Limb scale = f.power(f.to_mont(Limb(n % Size(spec.p))), std::uint64_t(spec.p - 2));
   scale = f.canonical(f.canonical(f.mul(scale, f.r2)));
   if (c.b != nullptr) {
     load(f, fb, n, c.b, c.bn);
+    for (Size j = 0; j < c.bn; ++j) fb[j] = f.mul(fb[j], scale);
     forward(f, fb, n, roots);
   }
   for (int i = 0; i < c.count; ++i) {
     Limb* out = c.out[i];
     load(f, out, n, c.a[i], c.an[i]);
     forward(f, out, n, roots);
-    const Limb* other = c.b != nullptr ? fb : out;
-    for (Size j = 0; j < n; ++j) out[j] = f.mul(f.mul(out[j], other[j]), scale);
+    if (c.b != nullptr) {
+      for (Size j = 0; j < n; ++j) out[j] = f.mul(out[j], fb[j]);
+    } else {
+      for (Size j = 0; j < n; ++j) out[j] = f.mul(f.mul(out[j], out[j]), scale);
+    }
     inverse(f, out, n, roots);
     for (Size j = 0; j < n; ++j) out[j] = f.canonical(f.canonical(out[j]));
   }
@@ -255,11 +256,11 @@ bool ntt_worthwhile(Size an, Size bn) {
   if (bn < ntt_threshold) return false;
   int k = log2_length(an + bn);
   if (k > max_log_length) return false;
-  // Measured costs: Karatsuba about (an / bn) bn^1.585 times 4.2 ns, the three transforms
-  // about 12 ns times n log2 n for the padded length n (both on x86-64).
-  double karatsuba = double(an) / double(bn) * std::pow(double(bn), 1.585);
+  // Measured costs on x86-64: Karatsuba and Toom-3 about (an / bn) bn^1.44 times 11 ns, the
+  // transforms about 13.5 ns times n log2 n for the padded length n.
+  double split = double(an) / double(bn) * std::pow(double(bn), 1.44);
   double transform = double(Size(1) << k) * k;
-  return karatsuba > 2.8 * transform;
+  return split > 1.2 * transform;
 }
 
 bool ntt_multiply(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {

@@ -42,11 +42,12 @@ struct Shape {
 
 // Operand lengths on both sides of every change of method.
 std::vector<Shape> product_shapes() {
-  const Size k = karatsuba_threshold, t = ntt_threshold;
+  const Size k = karatsuba_threshold, m = toom3_threshold, t = ntt_threshold;
   return {{1, 1},         {5, 3},         {k - 1, k - 1}, {k, k},         {k + 1, k},
           {k + 1, k + 1}, {2 * k, k},     {2 * k + 1, k}, {3 * k + 5, k}, {100, 37},
-          {127, 128},     {255, 256},     {t - 1, t - 1}, {t, t},         {t + 1, t},
-          {2 * t + 3, t}, {3 * t, t + 7}, {t, 40}};
+          {m - 1, m - 1}, {m, m},         {m + 1, m},     {m + 2, m + 2}, {3 * m, 2 * m + 1},
+          {3 * m + 1, 2 * m + 2}, {255, 256}, {t - 1, t - 1}, {t, t},     {t + 1, t},
+          {2 * t + 3, t}, {3 * t, t + 7}, {4100, 4000}, {t, 40}};
 }
 
 TEST(Multiply, EveryMethodAgreesWithTheSchoolbookProduct) {
@@ -66,6 +67,33 @@ TEST(Multiply, EveryMethodAgreesWithTheSchoolbookProduct) {
         ASSERT_TRUE(square(arena, got.data(), a.data(), s.an));
         EXPECT_EQ(got, expected) << s.an << " squared";
       }
+    }
+  }
+}
+
+// The transform on its own, whatever the cost model would choose, including one factor
+// shared by two products.
+TEST(Multiply, TransformAgreesWithTheSchoolbookProductAtAnyLength) {
+  std::mt19937_64 rng(13);
+  Arena arena;
+  const Shape shapes[] = {{1, 1}, {2, 1}, {5, 3}, {64, 64}, {100, 37}, {513, 511}, {1000, 999}};
+  for (const Shape& s : shapes) {
+    for (Fill fill : {Fill::random, Fill::ones}) {
+      Limbs a = make(rng, s.an, fill), a2 = make(rng, s.an - s.an / 3, fill), b = make(rng, s.bn, fill);
+      Size a2n = Size(a2.size());
+      Limbs expected(static_cast<std::size_t>(s.an + s.bn)), got(expected.size());
+      Limbs expected2(static_cast<std::size_t>(a2n + s.bn)), got2(expected2.size());
+      limbs_mul_basecase(expected.data(), a.data(), s.an, b.data(), s.bn);
+      limbs_mul_basecase(expected2.data(), a2.data(), a2n, b.data(), s.bn);
+      ASSERT_TRUE(ntt_multiply(arena, got.data(), a.data(), s.an, b.data(), s.bn));
+      EXPECT_EQ(got, expected) << s.an << " x " << s.bn;
+      ASSERT_TRUE(ntt_multiply_pair(arena, got.data(), a.data(), s.an, got2.data(), a2.data(), a2n, b.data(), s.bn));
+      EXPECT_EQ(got, expected) << s.an << " x " << s.bn << " in a pair";
+      EXPECT_EQ(got2, expected2) << a2n << " x " << s.bn << " in a pair";
+      Limbs sq(static_cast<std::size_t>(2 * s.an)), sq_expected(sq.size());
+      limbs_mul_basecase(sq_expected.data(), a.data(), s.an, a.data(), s.an);
+      ASSERT_TRUE(ntt_square(arena, sq.data(), a.data(), s.an));
+      EXPECT_EQ(sq, sq_expected) << s.an << " squared";
     }
   }
 }
