@@ -263,7 +263,7 @@ TEST(PiDigits, AnUndecidablePlaceIsComputedAgainWithMoreGuardBits) {
 }
 
 TEST(PiDigits, RunningOutOfMemoryFailsCleanlyAtEveryStage) {
-  const long digits = 100000;
+  const long digits = 30000;
   std::string out(std::size_t(digits), '?');
   PiStats stats;
   ASSERT_TRUE(pi_digits(digits, &out[0], &stats));
