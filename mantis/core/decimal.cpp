@@ -18,7 +18,8 @@ constexpr int margin_bits = 8;
 struct Converter {
   Arena& arena;
   int guard_bits;
-  // powers[j] = 10^(basecase_digits 2^j)
+  // power[j] = 5^(basecase_digits 2^j): times 2^(basecase_digits 2^j), a shift, it is the
+  // power of ten that splits off that many digits.
   Limb* power[max_levels];
   Size power_n[max_levels];
   Size power_digits[max_levels];
@@ -80,10 +81,24 @@ Conversion convert(Converter& c, const Limb* g, Size gn, Size digits, char* out)
   while (c.power_digits[j] >= digits) --j;
   Size high = c.power_digits[j], low = digits - high;
   ArenaScope scope(c.arena);
-  // g 10^high: the integer part holds the first `high` digits, the fraction the rest.
-  Limb* prod = c.arena.limbs(gn + c.power_n[j]);
-  if (prod == nullptr || !multiply(c.arena, prod, g, gn, c.power[j], c.power_n[j])) return Conversion::no_memory;
-  const Limb* rest = prod;  // gn fraction limbs
+  // g 10^high = (g 5^high) 2^high: the integer part holds the first `high` digits, the
+  // fraction the rest.
+  Size pn = gn + c.power_n[j];
+  Limb* prod = c.arena.limbs(pn);
+  Limb* rest = c.arena.limbs(gn);
+  if (!prod || !rest || !multiply(c.arena, prod, g, gn, c.power[j], c.power_n[j])) return Conversion::no_memory;
+  // rest = the fraction limbs [0, gn) of prod 2^high
+  Size shift_limbs = high / limb_bits;
+  int shift_bits = int(high % limb_bits);
+  limbs_zero(rest, shift_limbs < gn ? shift_limbs : gn);
+  if (shift_limbs < gn) {
+    Size count = gn - shift_limbs;
+    if (shift_bits == 0) {
+      limbs_copy(rest + shift_limbs, prod, count);
+    } else {
+      limbs_shift_left(rest + shift_limbs, prod, count, shift_bits);
+    }
+  }
   if (near_digit_boundary(rest, gn, c.guard_bits - margin_bits)) return Conversion::undecidable;
   Size hn = precision_limbs(c, high), ln = precision_limbs(c, low);
   if (hn > gn) hn = gn;
@@ -96,7 +111,7 @@ Conversion convert(Converter& c, const Limb* g, Size gn, Size digits, char* out)
 bool make_powers(Converter& c, Size digits) {
   Limb* p = c.arena.limbs(1);
   if (p == nullptr) return false;
-  p[0] = decimal_chunk;
+  p[0] = decimal_chunk_odd;
   Size n = 1;
   for (Size k = 1; k < basecase_chunks; k *= 2) {
     Limb* sq = c.arena.limbs(2 * n);

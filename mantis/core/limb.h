@@ -19,13 +19,13 @@ namespace mantis {
 #if MANTIS_LIMB_BITS == 64
 typedef std::uint64_t Limb;
 __extension__ typedef unsigned __int128 Wide;
-// The largest power of ten in one limb, and its exponent.
-constexpr Limb decimal_chunk = 10000000000000000000ull;
+// The largest power of ten in one limb: its exponent and its odd part 5^exponent.
+constexpr Limb decimal_chunk_odd = 19073486328125ull;  // 5^19
 constexpr int decimal_chunk_digits = 19;
 #elif MANTIS_LIMB_BITS == 32
 typedef std::uint32_t Limb;
 typedef std::uint64_t Wide;
-constexpr Limb decimal_chunk = 1000000000u;
+constexpr Limb decimal_chunk_odd = 1953125u;  // 5^9
 constexpr int decimal_chunk_digits = 9;
 #else
 #error "MANTIS_LIMB_BITS must be 32 or 64"

@@ -7,8 +7,8 @@
 namespace mantis {
 
 // Below these operand lengths (in limbs) the simpler method is faster.
-constexpr Size karatsuba_threshold = 28;
-constexpr Size karatsuba_square_threshold = 40;
+constexpr Size karatsuba_threshold = 40;
+constexpr Size karatsuba_square_threshold = 48;
 constexpr Size toom3_threshold = 150;
 
 // r (an + bn limbs) = a * b with an, bn >= 1.  r must not overlap a or b.  Returns false when
