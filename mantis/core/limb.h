@@ -19,7 +19,7 @@ namespace mantis {
 #if MANTIS_LIMB_BITS == 64
 typedef std::uint64_t Limb;
 __extension__ typedef unsigned __int128 Wide;
-// The largest power of ten in one limb: its exponent and its odd part 5^exponent.
+// The largest power of ten that fits one limb: its exponent, and its odd part 5^exponent.
 constexpr Limb decimal_chunk_odd = 19073486328125ull;  // 5^19
 constexpr int decimal_chunk_digits = 19;
 #elif MANTIS_LIMB_BITS == 32

@@ -16,7 +16,7 @@ int limbs_compare(const Limb* a, const Limb* b, Size n);
 // r = a + b and r = a - b over n limbs; return the carry or borrow.  r may be a or b.
 Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n);
 Limb limbs_sub(Limb* r, const Limb* a, const Limb* b, Size n);
-// r = a + b and r = a - b for an < ... : a has an limbs, b has bn <= an limbs.
+// r = a + b and r = a - b for a of an limbs and b of bn <= an limbs; r may be a.
 Limb limbs_add_mixed(Limb* r, const Limb* a, Size an, const Limb* b, Size bn);
 Limb limbs_sub_mixed(Limb* r, const Limb* a, Size an, const Limb* b, Size bn);
 // a += v and a -= v in place over n limbs; return the carry or borrow out of the top.

@@ -13,27 +13,30 @@ namespace {
 // Montgomery arithmetic keeps every value under 2p, and above R/6 one limb reduces to under
 // 2p with two subtractions.  Their product exceeds n R^2 for every transform length n used,
 // so each coefficient of the product is recovered exactly.
-struct PrimeSpec {
+struct TransformPrime {
   Limb p;
   Limb generator;  // a primitive root modulo p
   int two_adicity; // largest k with 2^k dividing p - 1
 };
 
 #if MANTIS_LIMB_BITS == 64
-constexpr PrimeSpec primes[3] = {
+constexpr TransformPrime primes[3] = {
     {0x3fffc00000000001ull, 11, 46},
     {0x3fffbe0000000001ull, 3, 41},
     {0x3fff840000000001ull, 19, 42},
 };
 constexpr int max_log_length = 30;
 #else
-constexpr PrimeSpec primes[3] = {
+constexpr TransformPrime primes[3] = {
     {998244353u, 3, 23},
     {985661441u, 3, 22},
     {943718401u, 7, 22},
 };
 constexpr int max_log_length = 22;
 #endif
+static_assert(max_log_length <= primes[0].two_adicity && max_log_length <= primes[1].two_adicity &&
+                  max_log_length <= primes[2].two_adicity,
+              "every prime has roots of unity of the longest transform's order");
 
 struct Field {
   Limb p;
@@ -80,10 +83,10 @@ int log2_length(Size n) {
 // table[m + j] = w^j for the primitive 2m-th root w, for every power of two m < n, in
 // Montgomery form and below p (so that a product with a value under 4p stays under pR).
 // The inverse transform reads the same table: w^-j = -w^(m-j).
-void fill_roots(const Field& f, const PrimeSpec& spec, Limb* table, Size n) {
+void fill_roots(const Field& f, const TransformPrime& prime, Limb* table, Size n) {
   if (n < 2) return;
   Size half = n / 2;
-  Limb w = f.power(f.to_mont(spec.generator), std::uint64_t((spec.p - 1) / Limb(n)));
+  Limb w = f.power(f.to_mont(prime.generator), std::uint64_t((prime.p - 1) / Limb(n)));
   // The top level by four interleaved chains of products, the lower ones by taking every
   // other root of the level above (w_2m^j = w_4m^2j).
   Limb* top = table + half;
@@ -167,12 +170,12 @@ struct Convolution {
   Size bn;
 };
 
-void convolve(const PrimeSpec& spec, const Convolution& c, Limb* fb, Limb* roots, Size n) {
-  Field f(spec.p);
-  fill_roots(f, spec, roots, n);
+void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb* roots, Size n) {
+  Field f(prime.p);
+  fill_roots(f, prime, roots, n);
   // n^-1 R^2 undoes the R^-1 of a pointwise product and the factor n of the inverse
   // transform; for a common factor b it is applied once, to b.
-  Limb scale = f.power(f.to_mont(Limb(n % Size(spec.p))), std::uint64_t(spec.p - 2));
+  Limb scale = f.power(f.to_mont(Limb(n % Size(prime.p))), std::uint64_t(prime.p - 2));
   scale = f.canonical(f.canonical(f.mul(scale, f.r2)));
   if (c.b != nullptr) {
     load(f, fb, n, c.b, c.bn);
