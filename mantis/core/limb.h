@@ -51,11 +51,16 @@ inline int limbs_from_u64(Limb* out, std::uint64_t v) {
   return n;
 }
 
+// For x != 0.
 inline int count_leading_zeros(Limb x) {
-#if MANTIS_LIMB_BITS == 64
+#if defined(__GNUC__) && MANTIS_LIMB_BITS == 64
   return __builtin_clzll(x);
-#else
+#elif defined(__GNUC__)
   return __builtin_clz(x);
+#else
+  int n = 0;
+  for (Limb top = Limb(1) << (limb_bits - 1); (x & top) == 0; x <<= 1) ++n;
+  return n;
 #endif
 }
 
