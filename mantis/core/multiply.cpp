@@ -38,6 +38,32 @@ void add_into(Limb* r, Size rn, const Limb* m, Size mn) {
 bool mul_rec(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn, Limb* s);
 bool sqr_rec(Arena& arena, Limb* r, const Limb* a, Size n, Limb* s);
 
+int log2_ceil(Size n) {
+  int k = 0;
+  while ((Size(1) << k) < n) ++k;
+  return k;
+}
+
+// A transform pads the product to a power of two; when an + bn lies just above one, two
+// products of b with the halves of a, sharing b's transforms (five transforms of half the
+// length instead of three), cost less.  an >= bn.
+bool transform_product(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+  Size h = (an + 1) / 2;
+  int whole = log2_ceil(an + bn), halves = log2_ceil(h + bn);
+  double whole_cost = 3.0 * double(Size(1) << whole) * whole;
+  double halves_cost = 5.0 * double(Size(1) << halves) * halves;
+  if (halves_cost >= whole_cost) return ntt_multiply(arena, r, a, an, b, bn);
+  ArenaScope scope(arena);
+  Limb* low = arena.limbs(h + bn);
+  Limb* high = arena.limbs(an - h + bn);
+  if (low == nullptr || high == nullptr) return false;
+  if (!ntt_multiply_pair(arena, low, a, h, high, a + h, an - h, b, bn)) return false;
+  limbs_copy(r, low, h + bn);
+  limbs_zero(r + h + bn, an - h);
+  add_into(r + h, an + bn - h, high, an - h + bn);
+  return true;
+}
+
 // Toom-3 for an >= bn > 2k, k = ceil(an / 3): a = a2 x^2 + a1 x + a0 with x = B^k, likewise b,
 // evaluated at 0, 1, -1, 2 and infinity; the five products give the five coefficients of the
 // product polynomial, worked out modulo B^(2k+2) (two's complement) because a step may pass
@@ -180,7 +206,7 @@ bool mul_rec(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size 
     limbs_mul_basecase(r, a, an, b, bn);
     return true;
   }
-  if (ntt_worthwhile(an, bn)) return ntt_multiply(arena, r, a, an, b, bn);
+  if (ntt_worthwhile(an, bn)) return transform_product(arena, r, a, an, b, bn);
   if (bn <= (an + 1) / 2) return mul_slices(arena, r, a, an, b, bn, s);
   if (bn >= toom3_threshold && bn > 2 * ((an + 2) / 3)) return toom3(arena, r, a, an, b, bn, s);
   return karatsuba(arena, r, a, an, b, bn, s);

@@ -40,14 +40,15 @@ struct Shape {
   Size an, bn;
 };
 
-// Operand lengths on both sides of every change of method.
+// Operand lengths on both sides of every change of method (5000 x 4500 takes the transform
+// of two halves sharing the shorter factor).
 std::vector<Shape> product_shapes() {
   const Size k = karatsuba_threshold, m = toom3_threshold, t = ntt_threshold;
   return {{1, 1},         {5, 3},         {k - 1, k - 1}, {k, k},         {k + 1, k},
           {k + 1, k + 1}, {2 * k, k},     {2 * k + 1, k}, {3 * k + 5, k}, {100, 37},
           {m - 1, m - 1}, {m, m},         {m + 1, m},     {m + 2, m + 2}, {3 * m, 2 * m + 1},
           {3 * m + 1, 2 * m + 2}, {255, 256}, {t - 1, t - 1}, {t, t},     {t + 1, t},
-          {2 * t + 3, t}, {3 * t, t + 7}, {4100, 4000}, {t, 40}};
+          {2 * t + 3, t}, {3 * t, t + 7}, {4100, 4000}, {5000, 4500}, {t, 40}};
 }
 
 TEST(Multiply, EveryMethodAgreesWithTheSchoolbookProduct) {
