@@ -101,27 +101,27 @@ bool measure_pi(long digits, int reps, PiRow* row) {
   return true;
 }
 
-// Median microseconds of one SHA-256 of the buffer by OpenSSL.
-double openssl_sha_us(const std::vector<uint8_t>& data, int reps) {
-  std::vector<double> t;
+struct ShaPair {
+  double ours_us;
+  double openssl_us;
+};
+
+// Median microseconds of one SHA-256 of the buffer by sha256_hex and by OpenSSL, the two
+// alternating so that a slow spell of the machine weighs on both.
+ShaPair sha_pair(const std::vector<uint8_t>& data, int reps) {
+  std::vector<double> ours, theirs;
+  text16 hex[65];
   unsigned char md[SHA256_DIGEST_LENGTH];
   for (int i = 0; i < reps; ++i) {
     double t0 = seconds_now();
-    SHA256(data.data(), data.size(), md);
-    t.push_back(seconds_now() - t0);
-  }
-  return median(t) * 1e6;
-}
-
-double halyx_sha_us(const std::vector<uint8_t>& data, int reps) {
-  std::vector<double> t;
-  text16 hex[65];
-  for (int i = 0; i < reps; ++i) {
-    double t0 = seconds_now();
     sha256_hex(data.data(), uint32_t(data.size()), hex);
-    t.push_back(seconds_now() - t0);
+    double t1 = seconds_now();
+    SHA256(data.data(), data.size(), md);
+    double t2 = seconds_now();
+    ours.push_back(t1 - t0);
+    theirs.push_back(t2 - t1);
   }
-  return median(t) * 1e6;
+  return ShaPair{median(ours) * 1e6, median(theirs) * 1e6};
 }
 
 std::vector<uint8_t> sha_input() {
@@ -132,10 +132,10 @@ std::vector<uint8_t> sha_input() {
 }
 
 // OpenSSL's integer code needs the variable at its start-up, so a child copy of this program
-// measures it and prints the figure.
-double openssl_integer_sha_us(const char* self, int reps) {
+// measures it beside sha256_hex and prints both figures.
+bool openssl_integer_sha(const char* self, int reps, ShaPair* out) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe(fds) != 0) return false;
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::strncmp(*e, "OPENSSL_ia32cap=", 16) != 0) env_strings.push_back(*e);
@@ -157,15 +157,15 @@ double openssl_integer_sha_us(const char* self, int reps) {
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
-    return -1;
+    return false;
   }
-  char text[64] = {0};
+  char text[128] = {0};
   ssize_t got = read(fds[0], text, sizeof text - 1);
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::atof(text);
+  if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  return std::sscanf(text, "%lf %lf", &out->ours_us, &out->openssl_us) == 2;
 }
 
 int run(const char* self, bool smoke) {
@@ -192,21 +192,23 @@ int run(const char* self, bool smoke) {
 
   int reps = smoke ? 5 : 2001;
   std::vector<uint8_t> data = sha_input();
-  double ours = halyx_sha_us(data, reps);
-  double openssl = openssl_sha_us(data, reps);
-  double integer = openssl_integer_sha_us(self, reps);
+  ShaPair standard = sha_pair(data, reps);
+  ShaPair integer{0, 0};
+  bool have_integer = openssl_integer_sha(self, reps, &integer);
   auto mbps = [](double us) { return double(sha_bytes) / us; };
-  std::printf("\nSHA-256 of %zu bytes (median of %d runs)\n\n", sha_bytes, reps);
-  std::printf("| code | us per call | MB/s | time / sha256_hex |\n|:---|---:|---:|---:|\n");
-  std::printf("| sha256_hex | %.2f | %.0f | 1.00 |\n", ours, mbps(ours));
-  std::printf("| OpenSSL default | %.2f | %.0f | %.2f |\n", openssl, mbps(openssl), openssl / ours);
-  if (integer > 0) {
-    std::printf("| OpenSSL integer code | %.2f | %.0f | %.2f |\n", integer, mbps(integer), integer / ours);
-    std::printf("\nsha256_hex takes %.2f times the time of OpenSSL's integer code\n", ours / integer);
-  } else {
-    std::printf("| OpenSSL integer code | (child run failed) | | |\n");
+  std::printf("\nSHA-256 of %zu bytes (median of %d runs, each OpenSSL figure beside its own run of sha256_hex)\n\n",
+              sha_bytes, reps);
+  std::printf("| code | us per call | MB/s | sha256_hex us in the same runs | sha256_hex / it |\n");
+  std::printf("|:---|---:|---:|---:|---:|\n");
+  std::printf("| OpenSSL default | %.2f | %.0f | %.2f | %.2f |\n", standard.openssl_us, mbps(standard.openssl_us),
+              standard.ours_us, standard.ours_us / standard.openssl_us);
+  if (!have_integer) {
+    std::printf("| OpenSSL integer code | (child run failed) | | | |\n");
     return 1;
   }
+  std::printf("| OpenSSL integer code | %.2f | %.0f | %.2f | %.2f |\n", integer.openssl_us, mbps(integer.openssl_us),
+              integer.ours_us, integer.ours_us / integer.openssl_us);
+  std::printf("\nsha256_hex takes %.2f times the time of OpenSSL's integer code\n", integer.ours_us / integer.openssl_us);
   for (const PiRow& r : rows) {
     if (!r.agree) return 1;
   }
@@ -217,7 +219,8 @@ int run(const char* self, bool smoke) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--openssl-sha") == 0) {
-    std::printf("%.4f\n", openssl_sha_us(sha_input(), std::atoi(argv[2])));
+    ShaPair p = sha_pair(sha_input(), std::atoi(argv[2]));
+    std::printf("%.4f %.4f\n", p.ours_us, p.openssl_us);
     return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "--reference") == 0) {
