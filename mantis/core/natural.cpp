@@ -30,16 +30,23 @@ int limbs_compare(const Limb* a, const Limb* b, Size n) {
   return 0;
 }
 
-Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n) {
 #ifdef MANTIS_CARRY_CHAIN
+namespace {
+
+// The add-with-carry (or subtract-with-borrow) chain over n limbs, four at a time.
+template <bool subtract>
+Limb carry_chain(Limb* r, const Limb* a, const Limb* b, Size n) {
+  auto step = [](unsigned char c, Limb x, Limb y, unsigned long long* out) {
+    return subtract ? _subborrow_u64(c, x, y, out) : _addcarry_u64(c, x, y, out);
+  };
   unsigned char c = 0;
   Size i = 0;
   for (; i + 4 <= n; i += 4) {
     unsigned long long s0, s1, s2, s3;
-    c = _addcarry_u64(c, a[i], b[i], &s0);
-    c = _addcarry_u64(c, a[i + 1], b[i + 1], &s1);
-    c = _addcarry_u64(c, a[i + 2], b[i + 2], &s2);
-    c = _addcarry_u64(c, a[i + 3], b[i + 3], &s3);
+    c = step(c, a[i], b[i], &s0);
+    c = step(c, a[i + 1], b[i + 1], &s1);
+    c = step(c, a[i + 2], b[i + 2], &s2);
+    c = step(c, a[i + 3], b[i + 3], &s3);
     r[i] = s0;
     r[i + 1] = s1;
     r[i + 2] = s2;
@@ -47,10 +54,18 @@ Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n) {
   }
   for (; i < n; ++i) {
     unsigned long long s0;
-    c = _addcarry_u64(c, a[i], b[i], &s0);
+    c = step(c, a[i], b[i], &s0);
     r[i] = s0;
   }
   return c;
+}
+
+}  // namespace
+#endif
+
+Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n) {
+#ifdef MANTIS_CARRY_CHAIN
+  return carry_chain<false>(r, a, b, n);
 #else
   Limb carry = 0;
   for (Size i = 0; i < n; ++i) {
@@ -66,25 +81,7 @@ Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n) {
 
 Limb limbs_sub(Limb* r, const Limb* a, const Limb* b, Size n) {
 #ifdef MANTIS_CARRY_CHAIN
-  unsigned char c = 0;
-  Size i = 0;
-  for (; i + 4 <= n; i += 4) {
-    unsigned long long s0, s1, s2, s3;
-    c = _subborrow_u64(c, a[i], b[i], &s0);
-    c = _subborrow_u64(c, a[i + 1], b[i + 1], &s1);
-    c = _subborrow_u64(c, a[i + 2], b[i + 2], &s2);
-    c = _subborrow_u64(c, a[i + 3], b[i + 3], &s3);
-    r[i] = s0;
-    r[i + 1] = s1;
-    r[i + 2] = s2;
-    r[i + 3] = s3;
-  }
-  for (; i < n; ++i) {
-    unsigned long long s0;
-    c = _subborrow_u64(c, a[i], b[i], &s0);
-    r[i] = s0;
-  }
-  return c;
+  return carry_chain<true>(r, a, b, n);
 #else
   Limb borrow = 0;
   for (Size i = 0; i < n; ++i) {
