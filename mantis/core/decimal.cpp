@@ -10,21 +10,66 @@ namespace {
 // Parts of at most this many digits are written by repeated multiplication by one limb.
 constexpr Size basecase_chunks = 16;
 constexpr Size basecase_digits = basecase_chunks * decimal_chunk_digits;
-constexpr int max_levels = 48;
+// Every part is split in halves, so each level of the split needs at most two powers, and
+// each power needs the one of half its exponent.
+constexpr int max_powers = 192;
 // The bits of the guard that the cut copies may use up before a check must refuse: errors
-// add up over at most max_levels splits and basecase_chunks steps, well below 2^margin.
+// add up over at most 64 levels of splits and basecase_chunks steps, well below 2^margin.
 constexpr int margin_bits = 8;
+
+// 5^digits: times 2^digits, a shift, it is the power of ten that splits off that many digits.
+struct Power {
+  Size digits;
+  Limb* p;
+  Size n;
+};
 
 struct Converter {
   Arena& arena;
   int guard_bits;
-  // power[j] = 5^(basecase_digits 2^j): times 2^(basecase_digits 2^j), a shift, it is the
-  // power of ten that splits off that many digits.
-  Limb* power[max_levels];
-  Size power_n[max_levels];
-  Size power_digits[max_levels];
-  int levels;
+  Power powers[max_powers];
+  int count;
 };
+
+const Power* find_power(const Converter& c, Size digits) {
+  for (int i = 0; i < c.count; ++i) {
+    if (c.powers[i].digits == digits) return &c.powers[i];
+  }
+  return nullptr;
+}
+
+// Adds 5^e to the powers (with those it is made from): the square of 5^(e/2), times 5 for odd e.
+bool make_power(Converter& c, Size e) {
+  if (find_power(c, e) != nullptr) return true;
+  if (c.count == max_powers) return false;
+  Power w{e, nullptr, 0};
+  if (e <= decimal_chunk_digits) {
+    w.p = c.arena.limbs(1);
+    if (w.p == nullptr) return false;
+    w.p[0] = 1;
+    for (Size i = 0; i < e; ++i) w.p[0] *= 5;
+    w.n = 1;
+  } else {
+    if (!make_power(c, e / 2) || c.count == max_powers) return false;
+    const Power* half = find_power(c, e / 2);
+    w.p = c.arena.limbs(2 * half->n + 1);
+    if (w.p == nullptr || !square(c.arena, w.p, half->p, half->n)) return false;
+    w.n = limbs_normalized(w.p, 2 * half->n);
+    if (e % 2 == 1) {
+      Limb top = limbs_mul_limb(w.p, w.p, w.n, 5);
+      if (top != 0) w.p[w.n++] = top;
+    }
+  }
+  c.powers[c.count++] = w;
+  return true;
+}
+
+// The powers that converting `digits` digits will split by.
+bool plan_powers(Converter& c, Size digits) {
+  if (digits <= basecase_digits) return true;
+  Size high = (digits + 1) / 2;
+  return make_power(c, high) && plan_powers(c, high) && plan_powers(c, digits - high);
+}
 
 // Limbs for a fraction that must yield `digits` digits with the guard.
 Size precision_limbs(const Converter& c, Size digits) {
@@ -77,16 +122,15 @@ Conversion convert_basecase(Converter& c, const Limb* g, Size gn, Size digits, c
 
 Conversion convert(Converter& c, const Limb* g, Size gn, Size digits, char* out) {
   if (digits <= basecase_digits) return convert_basecase(c, g, gn, digits, out);
-  int j = c.levels - 1;
-  while (c.power_digits[j] >= digits) --j;
-  Size high = c.power_digits[j], low = digits - high;
+  Size high = (digits + 1) / 2, low = digits - high;
+  const Power* w = find_power(c, high);
+  if (w == nullptr) return Conversion::no_memory;  // planned before the conversion
   ArenaScope scope(c.arena);
   // g 10^high = (g 5^high) 2^high: the integer part holds the first `high` digits, the
   // fraction the rest.
-  Size pn = gn + c.power_n[j];
-  Limb* prod = c.arena.limbs(pn);
+  Limb* prod = c.arena.limbs(gn + w->n);
   Limb* rest = c.arena.limbs(gn);
-  if (!prod || !rest || !multiply(c.arena, prod, g, gn, c.power[j], c.power_n[j])) return Conversion::no_memory;
+  if (!prod || !rest || !multiply(c.arena, prod, g, gn, w->p, w->n)) return Conversion::no_memory;
   // rest = the fraction limbs [0, gn) of prod 2^high
   Size shift_limbs = high / limb_bits;
   int shift_bits = int(high % limb_bits);
@@ -108,39 +152,12 @@ Conversion convert(Converter& c, const Limb* g, Size gn, Size digits, char* out)
   return convert(c, rest + (gn - ln), ln, low, out + high);
 }
 
-bool make_powers(Converter& c, Size digits) {
-  Limb* p = c.arena.limbs(1);
-  if (p == nullptr) return false;
-  p[0] = decimal_chunk_odd;
-  Size n = 1;
-  for (Size k = 1; k < basecase_chunks; k *= 2) {
-    Limb* sq = c.arena.limbs(2 * n);
-    if (sq == nullptr || !square(c.arena, sq, p, n)) return false;
-    p = sq;
-    n = limbs_normalized(sq, 2 * n);
-  }
-  for (Size d = basecase_digits; d < digits; d *= 2) {
-    if (c.levels == max_levels) return false;
-    if (c.levels > 0) {
-      Size prev = c.power_n[c.levels - 1];
-      p = c.arena.limbs(2 * prev);
-      if (p == nullptr || !square(c.arena, p, c.power[c.levels - 1], prev)) return false;
-      n = limbs_normalized(p, 2 * prev);
-    }
-    c.power[c.levels] = p;
-    c.power_n[c.levels] = n;
-    c.power_digits[c.levels] = d;
-    ++c.levels;
-  }
-  return true;
-}
-
 }  // namespace
 
 Conversion fraction_to_decimal(Arena& arena, const Limb* f, Size fn, Size digits, int guard_bits, char* out) {
   ArenaScope scope(arena);
-  Converter c{arena, guard_bits, {}, {}, {}, 0};
-  if (!make_powers(c, digits)) return Conversion::no_memory;
+  Converter c{arena, guard_bits, {}, 0};
+  if (!plan_powers(c, digits)) return Conversion::no_memory;
   Size need = precision_limbs(c, digits);
   if (need > fn) need = fn;
   return convert(c, f + (fn - need), need, digits, out);
