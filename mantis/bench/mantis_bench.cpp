@@ -69,35 +69,60 @@ int repetitions_for(long digits, bool smoke) {
 
 struct PiRow {
   long digits;
+  int reps;
   double mantis_ms;
   double mpfr_ms;
   std::size_t peak_bytes;
   bool agree;
 };
 
-bool measure_pi(long digits, int reps, PiRow* row) {
-  std::vector<char> buffer(std::size_t(digits) + 1);
-  std::vector<double> ours, theirs;
-  std::string reference;
-  bool agree = true;
-  for (int i = 0; i < reps; ++i) {
-    // Alternating the two spreads any slow spell of the machine over both.
-    double t0 = seconds_now();
-    int result = Mantis_Compute(int(digits), buffer.data(), int(digits) + 1);
-    double t1 = seconds_now();
-    reference = mpfr_pi_digits(digits);
-    double t2 = seconds_now();
-    if ((result & 0xFFFF) == 0) {
-      std::fprintf(stderr, "Mantis_Compute(%ld) failed\n", digits);
-      return false;
-    }
-    agree = agree && reference == std::string(buffer.data(), std::size_t(digits));
-    ours.push_back(t1 - t0);
-    theirs.push_back(t2 - t1);
+// One timed run of each library at one size; false when Mantis_Compute fails.
+bool time_once(long digits, std::vector<char>& buffer, double* ours, double* theirs, bool* agree) {
+  double t0 = seconds_now();
+  int result = Mantis_Compute(int(digits), buffer.data(), int(digits) + 1);
+  double t1 = seconds_now();
+  std::string reference = mpfr_pi_digits(digits);
+  double t2 = seconds_now();
+  if ((result & 0xFFFF) == 0) {
+    std::fprintf(stderr, "Mantis_Compute(%ld) failed\n", digits);
+    return false;
   }
-  mantis::PiStats stats;
-  if (!mantis::pi_digits(digits, buffer.data(), &stats)) return false;
-  *row = PiRow{digits, median(ours) * 1e3, median(theirs) * 1e3, stats.peak_bytes, agree};
+  *agree = *agree && reference == std::string(buffer.data(), std::size_t(digits));
+  *ours = t1 - t0;
+  *theirs = t2 - t1;
+  return true;
+}
+
+// The machine's speed drifts over a run, so the runs are spread over rounds that visit every
+// size, and Mantis and MPFR alternate within each: the ratios and the growth from one size to
+// the next then compare figures taken under the same conditions.
+bool measure_pi(const std::vector<long>& sizes, bool smoke, std::vector<PiRow>* rows) {
+  const int rounds = smoke ? 3 : 15;
+  std::vector<std::vector<double>> ours(sizes.size()), theirs(sizes.size());
+  std::vector<std::vector<char>> buffers;
+  std::vector<char> agree(sizes.size(), 1);
+  for (long d : sizes) buffers.emplace_back(std::size_t(d) + 1);
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+      int reps = repetitions_for(sizes[k], smoke);
+      // This round's share of the size's runs, spread evenly over the rounds.
+      int share = (round + 1) * reps / rounds - round * reps / rounds;
+      for (int i = 0; i < share; ++i) {
+        double a = 0, b = 0;
+        bool same = agree[k] != 0;
+        if (!time_once(sizes[k], buffers[k], &a, &b, &same)) return false;
+        agree[k] = same ? 1 : 0;
+        ours[k].push_back(a);
+        theirs[k].push_back(b);
+      }
+    }
+  }
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    mantis::PiStats stats;
+    if (!mantis::pi_digits(sizes[k], buffers[k].data(), &stats)) return false;
+    rows->push_back(PiRow{sizes[k], int(ours[k].size()), median(ours[k]) * 1e3, median(theirs[k]) * 1e3,
+                          stats.peak_bytes, agree[k] != 0});
+  }
   return true;
 }
 
@@ -170,18 +195,15 @@ bool openssl_integer_sha(const char* self, int reps, ShaPair* out) {
 
 int run(const char* self, bool smoke) {
   std::vector<long> sizes = smoke ? std::vector<long>{1000, 10000} : std::vector<long>{1000, 10000, 100000, 1000000};
-  std::printf("pi digits: Mantis_Compute against MPFR %s (median of n runs)\n\n", mpfr_get_version());
+  std::printf("pi digits: Mantis_Compute against MPFR %s (median of n runs, all sizes interleaved)\n\n",
+              mpfr_get_version());
   std::printf("| digits | n | Mantis ms | MPFR ms | Mantis / MPFR | Mantis peak memory | digits agree |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|:---|\n");
   std::vector<PiRow> rows;
-  for (long d : sizes) {
-    PiRow row;
-    int reps = repetitions_for(d, smoke);
-    if (!measure_pi(d, reps, &row)) return 1;
-    rows.push_back(row);
-    std::printf("| %ld | %d | %.3f | %.3f | %.2f | %.1f MiB | %s |\n", d, reps, row.mantis_ms, row.mpfr_ms,
+  if (!measure_pi(sizes, smoke, &rows)) return 1;
+  for (const PiRow& row : rows) {
+    std::printf("| %ld | %d | %.3f | %.3f | %.2f | %.1f MiB | %s |\n", row.digits, row.reps, row.mantis_ms, row.mpfr_ms,
                 row.mantis_ms / row.mpfr_ms, double(row.peak_bytes) / (1024.0 * 1024.0), row.agree ? "yes" : "NO");
-    std::fflush(stdout);
   }
   for (std::size_t i = 1; i < rows.size(); ++i) {
     double ratio = double(rows[i].digits) / double(rows[i - 1].digits);

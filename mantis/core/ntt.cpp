@@ -102,8 +102,9 @@ void fill_roots(const Field& f, const TransformPrime& prime, Limb* table, Size n
   }
 }
 
-// Decimation in frequency: natural order in, bit-reversed order out, values kept under 2p.
-void forward(const Field& f, Limb* x, Size n, const Limb* roots) {
+// Decimation in frequency, all stages but the last (whose root is 1): natural order in,
+// values kept under 2p.
+void forward_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
   for (Size m = n / 2; m >= 2; m /= 2) {
     const Limb* w = roots + m;
     for (Size start = 0; start < n; start += 2 * m) {
@@ -116,7 +117,11 @@ void forward(const Field& f, Limb* x, Size n, const Limb* roots) {
       }
     }
   }
-  // The last stage's root is 1.
+}
+
+// The whole transform: bit-reversed order out.
+void forward(const Field& f, Limb* x, Size n, const Limb* roots) {
+  forward_upper(f, x, n, roots);
   for (Size i = 0; i < n; i += 2) {
     Limb a = x[i], b = x[i + 1];
     x[i] = f.fold(a + b);
@@ -124,14 +129,9 @@ void forward(const Field& f, Limb* x, Size n, const Limb* roots) {
   }
 }
 
-// The exact inverse of forward's stages in reverse order (times n): bit-reversed in, natural
-// order out, values kept under 2p.
-void inverse(const Field& f, Limb* x, Size n, const Limb* roots) {
-  for (Size i = 0; i < n; i += 2) {
-    Limb a = x[i], b = x[i + 1];
-    x[i] = f.fold(a + b);
-    x[i + 1] = f.fold(a - b + f.twice_p);
-  }
+// The exact inverse of forward_upper's stages in reverse order: the inverse transform (times
+// n) once its first stage, whose root is 1, is done; natural order out, values under 2p.
+void inverse_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
   for (Size m = 2; m < n; m *= 2) {
     // w^-j = -w^(m-j) for the 2m-th root w: the butterfly takes t = b w^(m-j) with its sign
     // turned round.
@@ -185,13 +185,23 @@ void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb*
   for (int i = 0; i < c.count; ++i) {
     Limb* out = c.out[i];
     load(f, out, n, c.a[i], c.an[i]);
-    forward(f, out, n, roots);
-    if (c.b != nullptr) {
-      for (Size j = 0; j < n; ++j) out[j] = f.mul(out[j], fb[j]);
-    } else {
-      for (Size j = 0; j < n; ++j) out[j] = f.mul(f.mul(out[j], out[j]), scale);
+    forward_upper(f, out, n, roots);
+    // In one pass over each pair: the last forward stage, the pointwise product and the
+    // first inverse stage (both stages' root is 1).
+    for (Size j = 0; j < n; j += 2) {
+      Limb a = out[j], b = out[j + 1];
+      Limb s = f.fold(a + b), d = f.fold(a - b + f.twice_p);
+      if (c.b != nullptr) {
+        s = f.mul(s, fb[j]);
+        d = f.mul(d, fb[j + 1]);
+      } else {
+        s = f.mul(f.mul(s, s), scale);
+        d = f.mul(f.mul(d, d), scale);
+      }
+      out[j] = f.fold(s + d);
+      out[j + 1] = f.fold(s - d + f.twice_p);
     }
-    inverse(f, out, n, roots);
+    inverse_upper(f, out, n, roots);
     for (Size j = 0; j < n; ++j) out[j] = f.canonical(f.canonical(out[j]));
   }
 }
