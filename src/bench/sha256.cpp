@@ -43,16 +43,20 @@ inline void store_be32(uint8_t* p, uint32_t v) {
 namespace {
 
 // One round; the caller rotates the roles of the eight working variables instead of moving
-// their values, so only d and h change.
-inline void round(uint32_t a, uint32_t b, uint32_t c, uint32_t& d, uint32_t e, uint32_t f, uint32_t g,
-                  uint32_t& h, uint32_t k_plus_w) {
-  uint32_t big_s1 = rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25);
-  uint32_t ch = g ^ (e & (f ^ g));
-  uint32_t t1 = h + big_s1 + ch + k_plus_w;
-  uint32_t big_s0 = rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22);
-  uint32_t maj = (a & b) | (c & (a | b));
+// their values, so only d and h change.  Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and this
+// round's b ^ c is the last round's a ^ b, handed on in ab.
+inline void round(uint32_t a, uint32_t b, uint32_t& d, uint32_t e, uint32_t f, uint32_t g, uint32_t& h,
+                  uint32_t k_plus_w, uint32_t& ab) {
+  uint32_t t1 = h + k_plus_w + (g ^ (e & (f ^ g))) + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25));
+  uint32_t a_b = a ^ b;
+  uint32_t maj = b ^ (a_b & ab);
+  ab = a_b;
   d += t1;
-  h = t1 + big_s0 + maj;
+  h = t1 + (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + maj;
+}
+
+inline uint32_t schedule(uint32_t w16, uint32_t w15, uint32_t w7, uint32_t w2) {
+  return w16 + (rotr(w15, 7) ^ rotr(w15, 18) ^ (w15 >> 3)) + w7 + (rotr(w2, 17) ^ rotr(w2, 19) ^ (w2 >> 10));
 }
 
 }  // namespace
@@ -60,22 +64,19 @@ inline void round(uint32_t a, uint32_t b, uint32_t c, uint32_t& d, uint32_t e, u
 void sha256_compress(uint32_t state[8], const uint8_t block[64]) {
   uint32_t w[64];
   for (int i = 0; i < 16; ++i) w[i] = load_be32(block + 4 * i);
-  for (int i = 16; i < 64; ++i) {
-    uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-    uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-    w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-  }
+  for (int i = 16; i < 64; ++i) w[i] = schedule(w[i - 16], w[i - 15], w[i - 7], w[i - 2]);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+  uint32_t ab = b ^ c;
   for (int i = 0; i < 64; i += 8) {
-    round(a, b, c, d, e, f, g, h, round_constants[i] + w[i]);
-    round(h, a, b, c, d, e, f, g, round_constants[i + 1] + w[i + 1]);
-    round(g, h, a, b, c, d, e, f, round_constants[i + 2] + w[i + 2]);
-    round(f, g, h, a, b, c, d, e, round_constants[i + 3] + w[i + 3]);
-    round(e, f, g, h, a, b, c, d, round_constants[i + 4] + w[i + 4]);
-    round(d, e, f, g, h, a, b, c, round_constants[i + 5] + w[i + 5]);
-    round(c, d, e, f, g, h, a, b, round_constants[i + 6] + w[i + 6]);
-    round(b, c, d, e, f, g, h, a, round_constants[i + 7] + w[i + 7]);
+    round(a, b, d, e, f, g, h, round_constants[i] + w[i], ab);
+    round(h, a, c, d, e, f, g, round_constants[i + 1] + w[i + 1], ab);
+    round(g, h, b, c, d, e, f, round_constants[i + 2] + w[i + 2], ab);
+    round(f, g, a, b, c, d, e, round_constants[i + 3] + w[i + 3], ab);
+    round(e, f, h, a, b, c, d, round_constants[i + 4] + w[i + 4], ab);
+    round(d, e, g, h, a, b, c, round_constants[i + 5] + w[i + 5], ab);
+    round(c, d, f, g, h, a, b, round_constants[i + 6] + w[i + 6], ab);
+    round(b, c, e, f, g, h, a, round_constants[i + 7] + w[i + 7], ab);
   }
   state[0] += a;
   state[1] += b;
