@@ -6,8 +6,6 @@
 #include "profiles/profile_file.h"
 #include "profiles/text.h"
 
-static const int EXIT_PROFILE_NOT_LOADED = 3;
-static const int EXIT_APPLY_FAILED = 4;
 static const int MESSAGE_CAPACITY = 256;
 
 static HeadlessOutcome end_with(int code)
@@ -35,8 +33,8 @@ HeadlessOutcome headless_apply(const wchar_t* profile, bool gui)
     }
 
     if (!gui)
-        return end_with(0);
+        return end_with(EXIT_DONE);
     copy_bounded(startup_profile, profile, PROFILE_NAME_UNITS);
-    HeadlessOutcome outcome = {false, 0};
+    HeadlessOutcome outcome = {false, EXIT_DONE};
     return outcome;
 }

@@ -25,7 +25,7 @@ int app_main(HINSTANCE instance, const wchar_t* text)
 
     if (command.help || command.bad_arg) {
         MessageBoxW(NULL, USAGE_TEXT, PROGRAM_CAPTION, MB_OK | MB_ICONINFORMATION);
-        return command.bad_arg ? EXIT_USAGE_BAD_ARGUMENT : 0;
+        return command.bad_arg ? EXIT_BAD_ARGUMENT : EXIT_DONE;
     }
 
     init_profiles_dir();

@@ -8,7 +8,11 @@ extern wchar_t startup_profile[PROFILE_NAME_UNITS];
 
 extern const wchar_t PROGRAM_CAPTION[];
 
-const int EXIT_USAGE_BAD_ARGUMENT = 1;
-const int EXIT_DRIVER_NOT_OPEN = 2;
+// The exit codes, the only result a calling script sees.
+const int EXIT_DONE = 0;                // help shown, profile applied, or the window closed
+const int EXIT_BAD_ARGUMENT = 1;        // usage shown for an argument not understood
+const int EXIT_DRIVER_NOT_OPEN = 2;     // the bridge driver could not be installed or opened
+const int EXIT_PROFILE_NOT_LOADED = 3;  // the named profile could not be loaded
+const int EXIT_APPLY_FAILED = 4;        // a write failed, or the read-back failed or differs
 
 int app_main(HINSTANCE instance, const wchar_t* text);
