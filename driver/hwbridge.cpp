@@ -21,46 +21,58 @@ LONG device_in_use[DEVICE_SLOTS];
 LONG open_in_use[OPEN_SLOTS];
 DWORD open_access[OPEN_SLOTS];
 
-BOOL refuse(DWORD error) {
+BOOL refuse(DWORD error)
+{
     SetLastError(error);
     return FALSE;
 }
 
 // Contexts are slot numbers counted from 1, so that 0 stays the interface's failure value.
 template <size_t N>
-DWORD claim(LONG (&in_use)[N]) {
+DWORD claim(LONG (&in_use)[N])
+{
     for (size_t i = 0; i < N; ++i) {
-        if (InterlockedCompareExchange(&in_use[i], 1, 0) == 0) return static_cast<DWORD>(i + 1);
+        if (InterlockedCompareExchange(&in_use[i], 1, 0) == 0)
+            return static_cast<DWORD>(i + 1);
     }
     SetLastError(ERROR_TOO_MANY_OPEN_FILES);
     return 0;
 }
 
 template <size_t N>
-bool claimed(const LONG (&in_use)[N], DWORD context) {
+bool claimed(const LONG (&in_use)[N], DWORD context)
+{
     return context != 0 && context <= N && in_use[context - 1] != 0;
 }
 
 template <size_t N>
-void release(LONG (&in_use)[N], DWORD context) {
+void release(LONG (&in_use)[N], DWORD context)
+{
     InterlockedExchange(&in_use[context - 1], 0);
 }
 
-bool any_device() {
+bool any_device()
+{
     for (LONG d : device_in_use) {
-        if (d != 0) return true;
+        if (d != 0)
+            return true;
     }
     return false;
 }
 
-bool served(uint32_t address) { return soc_in_blocks(address); }
+bool served(uint32_t address)
+{
+    return soc_in_blocks(address);
+}
 
 }  // namespace
 
-HWB_EXPORT DWORD HWB_Init(DWORD context) {
+HWB_EXPORT DWORD HWB_Init(DWORD context)
+{
     (void)context;
     DWORD device_context = claim(device_in_use);
-    if (device_context == 0) return 0;
+    if (device_context == 0)
+        return 0;
     if (!hw_open()) {
         DWORD error = GetLastError();
         release(device_in_use, device_context);
@@ -70,26 +82,33 @@ HWB_EXPORT DWORD HWB_Init(DWORD context) {
     return device_context;
 }
 
-HWB_EXPORT BOOL HWB_Deinit(DWORD device_context) {
-    if (!claimed(device_in_use, device_context)) return refuse(ERROR_INVALID_HANDLE);
+HWB_EXPORT BOOL HWB_Deinit(DWORD device_context)
+{
+    if (!claimed(device_in_use, device_context))
+        return refuse(ERROR_INVALID_HANDLE);
     release(device_in_use, device_context);
-    if (!any_device()) hw_close();
+    if (!any_device())
+        hw_close();
     return TRUE;
 }
 
-HWB_EXPORT DWORD HWB_Open(DWORD device_context, DWORD access, DWORD share) {
+HWB_EXPORT DWORD HWB_Open(DWORD device_context, DWORD access, DWORD share)
+{
     (void)share;
     if (!claimed(device_in_use, device_context)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
     DWORD open_context = claim(open_in_use);
-    if (open_context != 0) open_access[open_context - 1] = access;
+    if (open_context != 0)
+        open_access[open_context - 1] = access;
     return open_context;
 }
 
-HWB_EXPORT BOOL HWB_Close(DWORD open_context) {
-    if (!claimed(open_in_use, open_context)) return refuse(ERROR_INVALID_HANDLE);
+HWB_EXPORT BOOL HWB_Close(DWORD open_context)
+{
+    if (!claimed(open_in_use, open_context))
+        return refuse(ERROR_INVALID_HANDLE);
     release(open_in_use, open_context);
     return TRUE;
 }
@@ -98,56 +117,76 @@ HWB_EXPORT BOOL HWB_Close(DWORD open_context) {
 // and accesses the handle was not opened for with ERROR_ACCESS_DENIED; a refused request never
 // reaches the hardware.  A failing bus access is ERROR_IO_DEVICE.
 HWB_EXPORT BOOL HWB_IOControl(DWORD open_context, DWORD code, PBYTE in, DWORD in_size, PBYTE out,
-                              DWORD out_size, PDWORD returned) {
-    if (!claimed(open_in_use, open_context)) return refuse(ERROR_INVALID_HANDLE);
-    if (code != IOCTL_BRIDGE_READ && code != IOCTL_BRIDGE_WRITE) return refuse(ERROR_INVALID_PARAMETER);
-    if (in == nullptr || in_size != sizeof(BridgeRequest)) return refuse(ERROR_INVALID_PARAMETER);
+                              DWORD out_size, PDWORD returned)
+{
+    if (!claimed(open_in_use, open_context))
+        return refuse(ERROR_INVALID_HANDLE);
+    if (code != IOCTL_BRIDGE_READ && code != IOCTL_BRIDGE_WRITE)
+        return refuse(ERROR_INVALID_PARAMETER);
+    if (in == nullptr || in_size != sizeof(BridgeRequest))
+        return refuse(ERROR_INVALID_PARAMETER);
     BridgeRequest request;
     memcpy(&request, in, sizeof request);  // the caller's buffer need not be aligned
-    if (request.count != SERVED_COUNT) return refuse(ERROR_INVALID_PARAMETER);
+    if (request.count != SERVED_COUNT)
+        return refuse(ERROR_INVALID_PARAMETER);
     bool reading = code == IOCTL_BRIDGE_READ;
-    if (reading && (out == nullptr || out_size < BRIDGE_READ_OUTPUT_SIZE)) return refuse(ERROR_INVALID_PARAMETER);
-    if (!served(request.address)) return refuse(ERROR_ACCESS_DENIED);
-    if ((open_access[open_context - 1] & (reading ? GENERIC_READ : GENERIC_WRITE)) == 0) return refuse(ERROR_ACCESS_DENIED);
+    if (reading && (out == nullptr || out_size < BRIDGE_READ_OUTPUT_SIZE))
+        return refuse(ERROR_INVALID_PARAMETER);
+    if (!served(request.address))
+        return refuse(ERROR_ACCESS_DENIED);
+    if ((open_access[open_context - 1] & (reading ? GENERIC_READ : GENERIC_WRITE)) == 0)
+        return refuse(ERROR_ACCESS_DENIED);
 
     if (reading) {
         uint8_t byte = 0;
-        if (!hw_read_byte(request.address, &byte)) return refuse(ERROR_IO_DEVICE);
+        if (!hw_read_byte(request.address, &byte))
+            return refuse(ERROR_IO_DEVICE);
         out[0] = byte;
         memset(out + 1, 0, BRIDGE_READ_OUTPUT_SIZE - 1);
-        if (returned != nullptr) *returned = BRIDGE_READ_OUTPUT_SIZE;
+        if (returned != nullptr)
+            *returned = BRIDGE_READ_OUTPUT_SIZE;
     } else {
         if (!hw_write_byte(request.address, static_cast<uint8_t>(request.value & BYTE_MASK))) {
             return refuse(ERROR_IO_DEVICE);
         }
-        if (returned != nullptr) *returned = 0;
+        if (returned != nullptr)
+            *returned = 0;
     }
     return TRUE;
 }
 
 // The bridge has no byte stream: everything goes through IOControl.
-HWB_EXPORT DWORD HWB_Read(DWORD open_context, LPVOID buffer, DWORD count) {
+HWB_EXPORT DWORD HWB_Read(DWORD open_context, LPVOID buffer, DWORD count)
+{
     (void)open_context, (void)buffer, (void)count;
     SetLastError(ERROR_NOT_SUPPORTED);
     return STREAM_FAILED;
 }
 
-HWB_EXPORT DWORD HWB_Write(DWORD open_context, LPCVOID buffer, DWORD count) {
+HWB_EXPORT DWORD HWB_Write(DWORD open_context, LPCVOID buffer, DWORD count)
+{
     (void)open_context, (void)buffer, (void)count;
     SetLastError(ERROR_NOT_SUPPORTED);
     return STREAM_FAILED;
 }
 
-HWB_EXPORT DWORD HWB_Seek(DWORD open_context, LONG amount, WORD type) {
+HWB_EXPORT DWORD HWB_Seek(DWORD open_context, LONG amount, WORD type)
+{
     (void)open_context, (void)amount, (void)type;
     SetLastError(ERROR_NOT_SUPPORTED);
     return STREAM_FAILED;
 }
 
 // The blocks keep their contents through a suspend; there is nothing to save or restore.
-HWB_EXPORT void HWB_PowerUp(DWORD device_context) { (void)device_context; }
+HWB_EXPORT void HWB_PowerUp(DWORD device_context)
+{
+    (void)device_context;
+}
 
-HWB_EXPORT void HWB_PowerDown(DWORD device_context) { (void)device_context; }
+HWB_EXPORT void HWB_PowerDown(DWORD device_context)
+{
+    (void)device_context;
+}
 
 // The device manager calls the exports through the interface's types.
 static_assert(std::is_same<decltype(&HWB_Init), StreamInit>::value, "HWB_Init");

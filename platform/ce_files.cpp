@@ -3,7 +3,8 @@
 #include <cwchar>
 #include "ce_layer.h"
 
-bool ce_desktop_path(LPCWSTR path, wchar_t* out, DWORD capacity) {
+bool ce_desktop_path(LPCWSTR path, wchar_t* out, DWORD capacity)
+{
     if (path == nullptr || out == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -21,27 +22,35 @@ bool ce_desktop_path(LPCWSTR path, wchar_t* out, DWORD capacity) {
     return true;
 }
 
-BOOL WINAPI ce_CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists) {
+BOOL WINAPI ce_CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists)
+{
     wchar_t from[MAX_PATH];
     wchar_t to[MAX_PATH];
-    if (!ce_desktop_path(existing, from, MAX_PATH) || !ce_desktop_path(target, to, MAX_PATH)) return FALSE;
+    if (!ce_desktop_path(existing, from, MAX_PATH) || !ce_desktop_path(target, to, MAX_PATH))
+        return FALSE;
     return CopyFileW(from, to, fail_if_exists);
 }
 
-DWORD WINAPI ce_GetFileAttributesW(LPCWSTR path) {
+DWORD WINAPI ce_GetFileAttributesW(LPCWSTR path)
+{
     wchar_t desktop[MAX_PATH];
-    if (!ce_desktop_path(path, desktop, MAX_PATH)) return INVALID_FILE_ATTRIBUTES;
+    if (!ce_desktop_path(path, desktop, MAX_PATH))
+        return INVALID_FILE_ATTRIBUTES;
     return GetFileAttributesW(desktop);
 }
 
-BOOL WINAPI ce_CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security) {
+BOOL WINAPI ce_CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
+{
     wchar_t desktop[MAX_PATH];
-    if (!ce_desktop_path(path, desktop, MAX_PATH)) return FALSE;
+    if (!ce_desktop_path(path, desktop, MAX_PATH))
+        return FALSE;
     return CreateDirectoryW(desktop, security);
 }
 
-HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
+HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
+{
     wchar_t desktop[MAX_PATH];
-    if (!ce_desktop_path(pattern, desktop, MAX_PATH)) return INVALID_HANDLE_VALUE;
+    if (!ce_desktop_path(pattern, desktop, MAX_PATH))
+        return INVALID_HANDLE_VALUE;
     return FindFirstFileW(desktop, data);
 }

@@ -5,25 +5,34 @@
 
 namespace {
 
-bool is_blank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool is_blank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
 
 // Windows CE hands WinMain the arguments only; the desktop command line starts with the
 // program's own name, quoted when it holds blanks.
-LPWSTR arguments_only(LPWSTR line) {
+LPWSTR arguments_only(LPWSTR line)
+{
     if (*line == L'"') {
         ++line;
-        while (*line != 0 && *line != L'"') ++line;
-        if (*line == L'"') ++line;
+        while (*line != 0 && *line != L'"')
+            ++line;
+        if (*line == L'"')
+            ++line;
     } else {
-        while (*line != 0 && !is_blank(*line)) ++line;
+        while (*line != 0 && !is_blank(*line))
+            ++line;
     }
-    while (is_blank(*line)) ++line;
+    while (is_blank(*line))
+        ++line;
     return line;
 }
 
 }  // namespace
 
-extern "C" int wmain(int, wchar_t**) {
+extern "C" int wmain(int, wchar_t**)
+{
     STARTUPINFOW startup;
     GetStartupInfoW(&startup);
     int show = (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : SW_SHOWDEFAULT;

@@ -56,21 +56,30 @@ public:
     Shared& operator=(const Shared&) = delete;
 };
 
-bool is_letter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+bool is_letter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
 
-bool valid_prefix(LPCWSTR prefix) {
-    if (prefix == nullptr) return false;
+bool valid_prefix(LPCWSTR prefix)
+{
+    if (prefix == nullptr)
+        return false;
     for (size_t i = 0; i < PREFIX_UNITS; ++i) {
-        if (!is_letter(prefix[i])) return false;
+        if (!is_letter(prefix[i]))
+            return false;
     }
     return prefix[PREFIX_UNITS] == 0;
 }
 
 // "HWB0:" gives "HWB" and 0.
-bool parse_device_name(LPCWSTR name, wchar_t* prefix, DWORD* index) {
-    if (name == nullptr) return false;
+bool parse_device_name(LPCWSTR name, wchar_t* prefix, DWORD* index)
+{
+    if (name == nullptr)
+        return false;
     for (size_t i = 0; i < PREFIX_UNITS; ++i) {
-        if (!is_letter(name[i])) return false;
+        if (!is_letter(name[i]))
+            return false;
     }
     wchar_t digit = name[PREFIX_UNITS];
     if (digit < L'0' || digit > L'9' || name[PREFIX_UNITS + 1] != L':' || name[PREFIX_UNITS + 2] != 0) {
@@ -83,31 +92,38 @@ bool parse_device_name(LPCWSTR name, wchar_t* prefix, DWORD* index) {
 }
 
 // A driver's Init or Open failed: its own error, or `fallback` when it set none.
-DWORD driver_error(DWORD fallback) {
+DWORD driver_error(DWORD fallback)
+{
     DWORD error = GetLastError();
     return error != ERROR_SUCCESS ? error : fallback;
 }
 
-FARPROC entry_point(HMODULE module, const wchar_t* prefix, const char* suffix) {
+FARPROC entry_point(HMODULE module, const wchar_t* prefix, const char* suffix)
+{
     char name[ENTRY_NAME_BYTES];
     size_t n = 0;
-    for (; n < PREFIX_UNITS; ++n) name[n] = static_cast<char>(prefix[n]);
-    for (; *suffix != 0 && n + 1 < ENTRY_NAME_BYTES; ++suffix) name[n++] = *suffix;
+    for (; n < PREFIX_UNITS; ++n)
+        name[n] = static_cast<char>(prefix[n]);
+    for (; *suffix != 0 && n + 1 < ENTRY_NAME_BYTES; ++suffix)
+        name[n++] = *suffix;
     name[n] = 0;
     return GetProcAddress(module, name);
 }
 
 template <typename Entry>
-bool resolve(HMODULE module, const wchar_t* prefix, const char* suffix, Entry* entry) {
+bool resolve(HMODULE module, const wchar_t* prefix, const char* suffix, Entry* entry)
+{
     *entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(entry_point(module, prefix, suffix)));
     return *entry != nullptr;
 }
 
 // Loads the driver into this process and initialises it; on failure the slot stays free and the
 // last error says why.
-bool load_driver(Driver* d, const wchar_t* dll, const wchar_t* prefix, DWORD context) {
+bool load_driver(Driver* d, const wchar_t* dll, const wchar_t* prefix, DWORD context)
+{
     HMODULE module = LoadLibraryW(dll);
-    if (module == nullptr) return false;
+    if (module == nullptr)
+        return false;
     if (!resolve(module, prefix, "_Init", &d->init) || !resolve(module, prefix, "_Deinit", &d->deinit) ||
         !resolve(module, prefix, "_Open", &d->open) || !resolve(module, prefix, "_Close", &d->close) ||
         !resolve(module, prefix, "_IOControl", &d->io_control)) {
@@ -129,7 +145,8 @@ bool load_driver(Driver* d, const wchar_t* dll, const wchar_t* prefix, DWORD con
     return true;
 }
 
-void unload_driver(Driver* d) {
+void unload_driver(Driver* d)
+{
     DWORD error = GetLastError();
     d->deinit(d->device_context);
     FreeLibrary(d->module);
@@ -139,40 +156,52 @@ void unload_driver(Driver* d) {
 
 // A driver loaded here for a registration that is gone (deregistered, or the device rebooted
 // or was exchanged for another state file) is unloaded once no handle of this process uses it.
-void unload_stale_drivers() {
+void unload_stale_drivers()
+{
     uint64_t boot_id = soc_boot_id();
     for (Driver& d : drivers) {
-        if (d.module == nullptr || d.handles != 0) continue;
+        if (d.module == nullptr || d.handles != 0)
+            continue;
         SocDevice record;
-        if (d.boot_id != boot_id || !soc_device_by_id(d.device_id, &record)) unload_driver(&d);
+        if (d.boot_id != boot_id || !soc_device_by_id(d.device_id, &record))
+            unload_driver(&d);
     }
 }
 
-Driver* loaded_driver(const SocDevice& record, uint64_t boot_id) {
+Driver* loaded_driver(const SocDevice& record, uint64_t boot_id)
+{
     for (Driver& d : drivers) {
-        if (d.module != nullptr && d.boot_id == boot_id && d.device_id == record.id) return &d;
+        if (d.module != nullptr && d.boot_id == boot_id && d.device_id == record.id)
+            return &d;
     }
     return nullptr;
 }
 
-Driver* free_driver_slot() {
+Driver* free_driver_slot()
+{
     for (Driver& d : drivers) {
-        if (d.module == nullptr) return &d;
+        if (d.module == nullptr)
+            return &d;
     }
     SetLastError(ERROR_TOO_MANY_MODULES);
     return nullptr;
 }
 
-DeviceHandle* find_handle(HANDLE handle) {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+DeviceHandle* find_handle(HANDLE handle)
+{
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return nullptr;
     for (DeviceHandle& h : device_handles) {
-        if (h.handle == handle) return &h;
+        if (h.handle == handle)
+            return &h;
     }
     return nullptr;
 }
 
-HANDLE open_device(const wchar_t* prefix, DWORD index, DWORD access, DWORD share) {
-    if (!soc_attach()) return INVALID_HANDLE_VALUE;
+HANDLE open_device(const wchar_t* prefix, DWORD index, DWORD access, DWORD share)
+{
+    if (!soc_attach())
+        return INVALID_HANDLE_VALUE;
     Exclusive locked;
     unload_stale_drivers();
     SocDevice record;
@@ -202,7 +231,8 @@ HANDLE open_device(const wchar_t* prefix, DWORD index, DWORD access, DWORD share
         driver->device_id = record.id;
     }
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (event == nullptr) return INVALID_HANDLE_VALUE;
+    if (event == nullptr)
+        return INVALID_HANDLE_VALUE;
     SetLastError(ERROR_SUCCESS);
     DWORD open_context = driver->open(driver->device_context, access, share);
     if (open_context == 0) {
@@ -222,13 +252,15 @@ HANDLE open_device(const wchar_t* prefix, DWORD index, DWORD access, DWORD share
 
 }  // namespace
 
-HANDLE WINAPI RegisterDevice(LPCWSTR prefix, DWORD index, LPCWSTR dll, DWORD context) {
+HANDLE WINAPI RegisterDevice(LPCWSTR prefix, DWORD index, LPCWSTR dll, DWORD context)
+{
     if (!valid_prefix(prefix) || index > HIGHEST_INDEX || dll == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     wchar_t path[MAX_PATH];
-    if (!ce_desktop_path(dll, path, MAX_PATH) || !soc_attach()) return nullptr;
+    if (!ce_desktop_path(dll, path, MAX_PATH) || !soc_attach())
+        return nullptr;
     Exclusive locked;
     unload_stale_drivers();
     SocDevice record = SocDevice();
@@ -237,14 +269,16 @@ HANDLE WINAPI RegisterDevice(LPCWSTR prefix, DWORD index, LPCWSTR dll, DWORD con
         return nullptr;
     }
     Driver* driver = free_driver_slot();
-    if (driver == nullptr || !load_driver(driver, path, prefix, context)) return nullptr;
+    if (driver == nullptr || !load_driver(driver, path, prefix, context))
+        return nullptr;
     // Other processes load exactly the file that was loaded here.
     wcscpy(record.prefix, prefix);
     record.index = index;
     record.context = context;
     DWORD n = GetModuleFileNameW(driver->module, record.dll, SOC_PATH_UNITS);
     if (n == 0 || n >= SOC_PATH_UNITS || !soc_device_add(&record)) {
-        if (n >= SOC_PATH_UNITS) SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        if (n >= SOC_PATH_UNITS)
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
         unload_driver(driver);
         return nullptr;
     }
@@ -254,7 +288,8 @@ HANDLE WINAPI RegisterDevice(LPCWSTR prefix, DWORD index, LPCWSTR dll, DWORD con
     return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(record.id));
 }
 
-BOOL WINAPI DeregisterDevice(HANDLE device) {
+BOOL WINAPI DeregisterDevice(HANDLE device)
+{
     uintptr_t id = reinterpret_cast<uintptr_t>(device);
     if (id == 0 || id > UINT32_MAX || !soc_attach()) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -270,17 +305,21 @@ BOOL WINAPI DeregisterDevice(HANDLE device) {
 }
 
 HANDLE WINAPI ce_CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                             DWORD creation, DWORD flags, HANDLE template_file) {
+                             DWORD creation, DWORD flags, HANDLE template_file)
+{
     wchar_t prefix[PREFIX_UNITS + 1];
     DWORD index = 0;
-    if (parse_device_name(name, prefix, &index)) return open_device(prefix, index, access, share);
+    if (parse_device_name(name, prefix, &index))
+        return open_device(prefix, index, access, share);
     wchar_t path[MAX_PATH];
-    if (!ce_desktop_path(name, path, MAX_PATH)) return INVALID_HANDLE_VALUE;
+    if (!ce_desktop_path(name, path, MAX_PATH))
+        return INVALID_HANDLE_VALUE;
     return CreateFileW(path, access, share, security, creation, flags, template_file);
 }
 
 BOOL WINAPI ce_DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD in_size, LPVOID out,
-                               DWORD out_size, LPDWORD returned, LPOVERLAPPED overlapped) {
+                               DWORD out_size, LPDWORD returned, LPOVERLAPPED overlapped)
+{
     if (device_handle_count != 0) {
         Shared locked;
         const DeviceHandle* h = find_handle(handle);
@@ -292,7 +331,8 @@ BOOL WINAPI ce_DeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD in_si
     return DeviceIoControl(handle, code, in, in_size, out, out_size, returned, overlapped);
 }
 
-BOOL WINAPI ce_CloseHandle(HANDLE handle) {
+BOOL WINAPI ce_CloseHandle(HANDLE handle)
+{
     if (device_handle_count != 0) {
         Exclusive locked;
         DeviceHandle* h = find_handle(handle);

@@ -71,8 +71,8 @@ struct SocFault {
 };
 
 // From now on, `access` bus accesses of `address` fail (soc_read/soc_write), or for ignore are
-// dropped while reported as done, after `after_n` that succeed, always or once.  One fault per access kind and address: a new one replaces the
-// old.  False for an address outside the blocks or a full table.
+// dropped while reported as done, after `after_n` that succeed, always or once.  One fault per access kind
+// and address: a new one replaces the old.  False for an address outside the blocks or a full table.
 bool soc_fail(SocAccess access, uint32_t address, bool once, uint32_t after_n);
 bool soc_faults_clear();
 uint32_t soc_fault_count();
@@ -83,8 +83,8 @@ const uint32_t SOC_LOG_CAPACITY = 4096;
 
 // One register write and the operating point that resulted from it.
 struct SocLogEntry {
-    uint64_t sequence;   // 1 for the first write after power-on; never reused until reset
-    uint64_t time_us;    // performance counter in microseconds
+    uint64_t sequence;  // 1 for the first write after power-on; never reused until reset
+    uint64_t time_us;   // performance counter in microseconds
     uint32_t address;
     uint8_t byte;        // the whole byte as written
     uint32_t clock_khz;  // CPU clock of the four fields after the write

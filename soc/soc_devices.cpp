@@ -5,32 +5,40 @@
 
 namespace {
 
-SocDevice* find_name(SocState* state, const wchar_t* prefix, uint32_t index) {
+SocDevice* find_name(SocState* state, const wchar_t* prefix, uint32_t index)
+{
     for (SocDevice& d : state->devices) {
-        if (d.id != 0 && d.index == index && _wcsicmp(d.prefix, prefix) == 0) return &d;
+        if (d.id != 0 && d.index == index && _wcsicmp(d.prefix, prefix) == 0)
+            return &d;
     }
     return nullptr;
 }
 
-SocDevice* find_id(SocState* state, uint32_t id) {
-    if (id == 0) return nullptr;
+SocDevice* find_id(SocState* state, uint32_t id)
+{
+    if (id == 0)
+        return nullptr;
     for (SocDevice& d : state->devices) {
-        if (d.id == id) return &d;
+        if (d.id == id)
+            return &d;
     }
     return nullptr;
 }
 
 }  // namespace
 
-bool soc_device_add(SocDevice* device) {
+bool soc_device_add(SocDevice* device)
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     if (find_name(state.get(), device->prefix, device->index) != nullptr) {
         SetLastError(ERROR_DEVICE_IN_USE);
         return false;
     }
     for (SocDevice& d : state->devices) {
-        if (d.id != 0) continue;
+        if (d.id != 0)
+            continue;
         device->id = state->device_next_id++;
         d = *device;
         return true;
@@ -39,29 +47,38 @@ bool soc_device_add(SocDevice* device) {
     return false;
 }
 
-bool soc_device_find(const wchar_t* prefix, uint32_t index, SocDevice* device) {
+bool soc_device_find(const wchar_t* prefix, uint32_t index, SocDevice* device)
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     const SocDevice* d = find_name(state.get(), prefix, index);
-    if (d == nullptr) return false;
+    if (d == nullptr)
+        return false;
     *device = *d;
     return true;
 }
 
-bool soc_device_by_id(uint32_t id, SocDevice* device) {
+bool soc_device_by_id(uint32_t id, SocDevice* device)
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     const SocDevice* d = find_id(state.get(), id);
-    if (d == nullptr) return false;
+    if (d == nullptr)
+        return false;
     *device = *d;
     return true;
 }
 
-bool soc_device_remove(uint32_t id) {
+bool soc_device_remove(uint32_t id)
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     SocDevice* d = find_id(state.get(), id);
-    if (d == nullptr) return false;
+    if (d == nullptr)
+        return false;
     *d = SocDevice();
     return true;
 }

@@ -15,7 +15,8 @@ struct Attachment {
 
 Attachment attachment = {nullptr, {0}};
 
-bool append(wchar_t* buffer, size_t capacity, const wchar_t* text) {
+bool append(wchar_t* buffer, size_t capacity, const wchar_t* text)
+{
     size_t used = wcslen(buffer);
     size_t more = wcslen(text);
     if (used + more >= capacity) {
@@ -26,7 +27,8 @@ bool append(wchar_t* buffer, size_t capacity, const wchar_t* text) {
     return true;
 }
 
-bool default_path(wchar_t* out) {
+bool default_path(wchar_t* out)
+{
     wchar_t folder[SOC_PATH_UNITS];
     DWORD n = GetEnvironmentVariableW(PROGRAM_DATA_VARIABLE, folder, SOC_PATH_UNITS);
     if (n == 0 || n >= SOC_PATH_UNITS) {
@@ -39,7 +41,8 @@ bool default_path(wchar_t* out) {
 }
 
 // The full Windows path of the state file that this process is to use now.
-bool wanted_path(wchar_t* out) {
+bool wanted_path(wchar_t* out)
+{
     wchar_t named[SOC_PATH_UNITS];
     DWORD n = GetEnvironmentVariableW(SOC_ENVIRONMENT_VARIABLE, named, SOC_PATH_UNITS);
     if (n >= SOC_PATH_UNITS) {
@@ -48,20 +51,23 @@ bool wanted_path(wchar_t* out) {
     }
     wchar_t given[SOC_PATH_UNITS];
     if (n == 0) {
-        if (!default_path(given)) return false;
+        if (!default_path(given))
+            return false;
     } else if (named[0] == L'/') {
         given[0] = 0;
         if (!append(given, SOC_PATH_UNITS, UNIX_ROOT_DRIVE) || !append(given, SOC_PATH_UNITS, named)) {
             return false;
         }
         for (wchar_t* c = given; *c != 0; ++c) {
-            if (*c == L'/') *c = L'\\';
+            if (*c == L'/')
+                *c = L'\\';
         }
     } else {
         wcscpy(given, named);
     }
     DWORD full = GetFullPathNameW(given, SOC_PATH_UNITS, out, nullptr);
-    if (full == 0) return false;
+    if (full == 0)
+        return false;
     if (full >= SOC_PATH_UNITS) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
@@ -70,20 +76,23 @@ bool wanted_path(wchar_t* out) {
 }
 
 // Creates every missing folder above the file.
-bool create_folders(const wchar_t* file_path) {
+bool create_folders(const wchar_t* file_path)
+{
     wchar_t folder[SOC_PATH_UNITS];
     wcscpy(folder, file_path);
     // Skip the root ("C:\" or "\\server\share\"): it cannot be created.
     wchar_t* c = folder;
     if (c[0] == L'\\' && c[1] == L'\\') {
         c = wcschr(c + 2, L'\\');
-        if (c != nullptr) c = wcschr(c + 1, L'\\');
+        if (c != nullptr)
+            c = wcschr(c + 1, L'\\');
     } else {
         c = wcschr(c, L'\\');
     }
     while (c != nullptr) {
         c = wcschr(c + 1, L'\\');
-        if (c == nullptr) break;
+        if (c == nullptr)
+            break;
         *c = 0;
         if (!CreateDirectoryW(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
             return false;
@@ -93,12 +102,15 @@ bool create_folders(const wchar_t* file_path) {
     return true;
 }
 
-SocState* map_file(const wchar_t* path) {
-    if (!create_folders(path)) return nullptr;
+SocState* map_file(const wchar_t* path)
+{
+    if (!create_folders(path))
+        return nullptr;
     HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
     // The mapping grows a new or short file to the state's size with zeros: a zero magic
     // makes the first process that locks it power the chip on.
     HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0, sizeof(SocState), nullptr);
@@ -126,37 +138,50 @@ SocState* map_file(const wchar_t* path) {
 
 }  // namespace
 
-bool soc_attach() {
+bool soc_attach()
+{
     wchar_t path[SOC_PATH_UNITS];
-    if (!wanted_path(path)) return false;
-    if (attachment.state != nullptr && _wcsicmp(path, attachment.path) == 0) return true;
+    if (!wanted_path(path))
+        return false;
+    if (attachment.state != nullptr && _wcsicmp(path, attachment.path) == 0)
+        return true;
     soc_detach();
     SocState* state = map_file(path);
-    if (state == nullptr) return false;
+    if (state == nullptr)
+        return false;
     attachment.state = state;
     wcscpy(attachment.path, path);
     return true;
 }
 
-bool soc_attach_path(const wchar_t* path) {
+bool soc_attach_path(const wchar_t* path)
+{
     if (path == nullptr || path[0] == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    if (!SetEnvironmentVariableW(SOC_ENVIRONMENT_VARIABLE, path)) return false;
+    if (!SetEnvironmentVariableW(SOC_ENVIRONMENT_VARIABLE, path))
+        return false;
     return soc_attach();
 }
 
-void soc_detach() {
-    if (attachment.state == nullptr) return;
+void soc_detach()
+{
+    if (attachment.state == nullptr)
+        return;
     UnmapViewOfFile(attachment.state);
     attachment.state = nullptr;
     attachment.path[0] = 0;
 }
 
-const wchar_t* soc_state_path() { return attachment.path; }
+const wchar_t* soc_state_path()
+{
+    return attachment.path;
+}
 
-SocState* soc_state() {
-    if (attachment.state == nullptr && !soc_attach()) return nullptr;
+SocState* soc_state()
+{
+    if (attachment.state == nullptr && !soc_attach())
+        return nullptr;
     return attachment.state;
 }

@@ -9,7 +9,8 @@ const uint32_t SPINS_BEFORE_YIELD = 64;
 // How often a waiter looks whether the owner still exists; a rare look keeps waiting cheap.
 const uint32_t SPINS_PER_OWNER_CHECK = 1u << 14;
 
-bool process_gone(DWORD process_id) {
+bool process_gone(DWORD process_id)
+{
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
     if (process == nullptr) {
         return GetLastError() == ERROR_INVALID_PARAMETER;
@@ -21,7 +22,8 @@ bool process_gone(DWORD process_id) {
 
 }  // namespace
 
-void soc_lock(SocState* state) {
+void soc_lock(SocState* state)
+{
     const LONG self = static_cast<LONG>(GetCurrentProcessId());
     for (uint32_t spins = 1;; ++spins) {
         LONG owner = state->lock;
@@ -31,8 +33,7 @@ void soc_lock(SocState* state) {
             }
             continue;
         }
-        if (spins % SPINS_PER_OWNER_CHECK == 0 && owner != self &&
-            process_gone(static_cast<DWORD>(owner)) &&
+        if (spins % SPINS_PER_OWNER_CHECK == 0 && owner != self && process_gone(static_cast<DWORD>(owner)) &&
             InterlockedCompareExchange(&state->lock, self, owner) == owner) {
             return;
         }
@@ -44,4 +45,7 @@ void soc_lock(SocState* state) {
     }
 }
 
-void soc_unlock(SocState* state) { InterlockedExchange(&state->lock, 0); }
+void soc_unlock(SocState* state)
+{
+    InterlockedExchange(&state->lock, 0);
+}

@@ -19,6 +19,7 @@ const uint32_t SOC_VDDD_TRG_ADDRESS = 0x80044040;
 const uint8_t SOC_VDDD_TRG_MASK = 0x1F;
 
 // True when the byte at `address` lies in one of the two blocks.
-inline bool soc_in_blocks(uint32_t address) {
+inline bool soc_in_blocks(uint32_t address)
+{
     return (address - SOC_CLOCK_BLOCK) < SOC_BLOCK_SIZE || (address - SOC_POWER_BLOCK) < SOC_BLOCK_SIZE;
 }

@@ -7,15 +7,22 @@ namespace {
 
 const uint64_t MICROSECONDS_PER_SECOND = 1000000;
 
-uint8_t* register_byte(SocState* state, uint32_t address) {
-    if (address - SOC_CLOCK_BLOCK < SOC_BLOCK_SIZE) return &state->clock_block[address - SOC_CLOCK_BLOCK];
-    if (address - SOC_POWER_BLOCK < SOC_BLOCK_SIZE) return &state->power_block[address - SOC_POWER_BLOCK];
+uint8_t* register_byte(SocState* state, uint32_t address)
+{
+    if (address - SOC_CLOCK_BLOCK < SOC_BLOCK_SIZE)
+        return &state->clock_block[address - SOC_CLOCK_BLOCK];
+    if (address - SOC_POWER_BLOCK < SOC_BLOCK_SIZE)
+        return &state->power_block[address - SOC_POWER_BLOCK];
     return nullptr;
 }
 
-uint8_t field_byte(SocState* state, uint32_t address) { return *register_byte(state, address); }
+uint8_t field_byte(SocState* state, uint32_t address)
+{
+    return *register_byte(state, address);
+}
 
-ClockSettings decoded_fields(SocState* state) {
+ClockSettings decoded_fields(SocState* state)
+{
     ClockSettings s;
     s.cpufrac = field_byte(state, SOC_CPUFRAC_ADDRESS) & SOC_CPUFRAC_MASK;
     s.div_cpu = field_byte(state, SOC_DIV_CPU_ADDRESS) & SOC_DIV_CPU_MASK;
@@ -25,7 +32,8 @@ ClockSettings decoded_fields(SocState* state) {
     return s;
 }
 
-uint64_t now_us() {
+uint64_t now_us()
+{
     LARGE_INTEGER counter;
     LARGE_INTEGER frequency;
     QueryPerformanceCounter(&counter);
@@ -37,7 +45,8 @@ uint64_t now_us() {
 }
 
 // Stores a byte that has been written and logs the operating point it leads to.
-void store_logged(SocState* state, uint8_t* target, uint32_t address, uint8_t byte) {
+void store_logged(SocState* state, uint8_t* target, uint32_t address, uint8_t byte)
+{
     *target = byte;
     ClockSettings fields = decoded_fields(state);
     uint64_t sequence = state->log_next++;
@@ -51,10 +60,13 @@ void store_logged(SocState* state, uint8_t* target, uint32_t address, uint8_t by
 }
 
 // True when an injected fault makes this bus access fail; counts the access for the fault.
-bool access_faults(SocState* state, SocAccess access, uint32_t address) {
-    if (state->fault_count == 0) return false;
+bool access_faults(SocState* state, SocAccess access, uint32_t address)
+{
+    if (state->fault_count == 0)
+        return false;
     for (SocFaultSlot& f : state->faults) {
-        if (f.active == 0 || f.address != address || f.access != static_cast<uint32_t>(access)) continue;
+        if (f.active == 0 || f.address != address || f.access != static_cast<uint32_t>(access))
+            continue;
         if (f.passed < f.after_n) {
             ++f.passed;
             return false;
@@ -68,14 +80,16 @@ bool access_faults(SocState* state, SocAccess access, uint32_t address) {
     return false;
 }
 
-uint64_t first_kept(const SocState* state) {
+uint64_t first_kept(const SocState* state)
+{
     uint64_t oldest_in_ring = state->log_next > SOC_LOG_CAPACITY ? state->log_next - SOC_LOG_CAPACITY : 1;
     return state->log_first > oldest_in_ring ? state->log_first : oldest_in_ring;
 }
 
 }  // namespace
 
-void soc_power_on(SocState* state) {
+void soc_power_on(SocState* state)
+{
     LONG lock = state->lock;
     memset(state, 0, sizeof(SocState));
     state->lock = lock;
@@ -93,7 +107,8 @@ void soc_power_on(SocState* state) {
     state->device_next_id = 1;
 }
 
-uint64_t soc_boot_id() {
+uint64_t soc_boot_id()
+{
     SocLocked state;
     return state ? state->boot_id : 0;
 }
@@ -101,11 +116,14 @@ uint64_t soc_boot_id() {
 namespace {
 
 // A read of a register, through the bus (faults apply) or directly.
-bool load(uint32_t address, bool bus, uint8_t* byte) {
+bool load(uint32_t address, bool bus, uint8_t* byte)
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     uint8_t* source = register_byte(state.get(), address);
-    if (source == nullptr || (bus && access_faults(state.get(), SocAccess::read, address))) return false;
+    if (source == nullptr || (bus && access_faults(state.get(), SocAccess::read, address)))
+        return false;
     *byte = *source;
     return true;
 }
@@ -114,14 +132,17 @@ enum class Store { bus, agent, poke };
 
 // Sets the bits of `mask`: a bus write (faults apply, logged), another agent's write (logged) or
 // a poke (neither).
-bool store(uint32_t address, uint8_t mask, uint8_t value, Store kind) {
+bool store(uint32_t address, uint8_t mask, uint8_t value, Store kind)
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     uint8_t* target = register_byte(state.get(), address);
     if (target == nullptr || (kind == Store::bus && access_faults(state.get(), SocAccess::write, address))) {
         return false;
     }
-    if (kind == Store::bus && access_faults(state.get(), SocAccess::ignore, address)) return true;
+    if (kind == Store::bus && access_faults(state.get(), SocAccess::ignore, address))
+        return true;
     uint8_t byte = static_cast<uint8_t>((*target & ~mask) | (value & mask));
     if (kind == Store::poke) {
         *target = byte;
@@ -135,43 +156,65 @@ const uint8_t WHOLE_BYTE = 0xFF;
 
 }  // namespace
 
-bool soc_read(uint32_t address, uint8_t* byte) { return load(address, true, byte); }
+bool soc_read(uint32_t address, uint8_t* byte)
+{
+    return load(address, true, byte);
+}
 
-bool soc_write(uint32_t address, uint8_t byte) { return store(address, WHOLE_BYTE, byte, Store::bus); }
+bool soc_write(uint32_t address, uint8_t byte)
+{
+    return store(address, WHOLE_BYTE, byte, Store::bus);
+}
 
-bool soc_peek(uint32_t address, uint8_t* byte) { return load(address, false, byte); }
+bool soc_peek(uint32_t address, uint8_t* byte)
+{
+    return load(address, false, byte);
+}
 
-bool soc_poke(uint32_t address, uint8_t byte) { return store(address, WHOLE_BYTE, byte, Store::poke); }
+bool soc_poke(uint32_t address, uint8_t byte)
+{
+    return store(address, WHOLE_BYTE, byte, Store::poke);
+}
 
-bool soc_update(uint32_t address, uint8_t mask, uint8_t value) { return store(address, mask, value, Store::agent); }
+bool soc_update(uint32_t address, uint8_t mask, uint8_t value)
+{
+    return store(address, mask, value, Store::agent);
+}
 
-bool soc_reset() {
+bool soc_reset()
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     soc_power_on(state.get());
     return true;
 }
 
-bool soc_fail(SocAccess access, uint32_t address, bool once, uint32_t after_n) {
-    if (!soc_in_blocks(address) || (access != SocAccess::read && access != SocAccess::write && access != SocAccess::ignore)) {
+bool soc_fail(SocAccess access, uint32_t address, bool once, uint32_t after_n)
+{
+    if (!soc_in_blocks(address) ||
+        (access != SocAccess::read && access != SocAccess::write && access != SocAccess::ignore)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     SocFaultSlot* slot = nullptr;
     for (SocFaultSlot& f : state->faults) {
         if (f.active != 0 && f.address == address && f.access == static_cast<uint32_t>(access)) {
             slot = &f;
             break;
         }
-        if (f.active == 0 && slot == nullptr) slot = &f;
+        if (f.active == 0 && slot == nullptr)
+            slot = &f;
     }
     if (slot == nullptr) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    if (slot->active == 0) ++state->fault_count;
+    if (slot->active == 0)
+        ++state->fault_count;
     slot->active = 1;
     slot->access = static_cast<uint32_t>(access);
     slot->address = address;
@@ -181,25 +224,31 @@ bool soc_fail(SocAccess access, uint32_t address, bool once, uint32_t after_n) {
     return true;
 }
 
-bool soc_faults_clear() {
+bool soc_faults_clear()
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     memset(state->faults, 0, sizeof(state->faults));
     state->fault_count = 0;
     return true;
 }
 
-uint32_t soc_fault_count() {
+uint32_t soc_fault_count()
+{
     SocLocked state;
     return state ? state->fault_count : 0;
 }
 
-bool soc_fault_entry(uint32_t i, SocFault* fault) {
+bool soc_fault_entry(uint32_t i, SocFault* fault)
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     uint32_t seen = 0;
     for (const SocFaultSlot& f : state->faults) {
-        if (f.active == 0) continue;
+        if (f.active == 0)
+            continue;
         if (seen++ == i) {
             fault->access = static_cast<SocAccess>(f.access);
             fault->address = f.address;
@@ -212,16 +261,20 @@ bool soc_fault_entry(uint32_t i, SocFault* fault) {
     return false;
 }
 
-uint32_t soc_log_count() {
+uint32_t soc_log_count()
+{
     SocLocked state;
     return state ? static_cast<uint32_t>(state->log_next - first_kept(state.get())) : 0;
 }
 
-bool soc_log_entry(uint32_t i, SocLogEntry* entry) {
+bool soc_log_entry(uint32_t i, SocLogEntry* entry)
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     uint64_t sequence = first_kept(state.get()) + i;
-    if (sequence >= state->log_next) return false;
+    if (sequence >= state->log_next)
+        return false;
     const SocLogSlot& slot = state->log[(sequence - 1) % SOC_LOG_CAPACITY];
     entry->sequence = slot.sequence;
     entry->time_us = slot.time_us;
@@ -232,9 +285,11 @@ bool soc_log_entry(uint32_t i, SocLogEntry* entry) {
     return true;
 }
 
-bool soc_log_clear() {
+bool soc_log_clear()
+{
     SocLocked state;
-    if (!state) return false;
+    if (!state)
+        return false;
     state->log_first = state->log_next;
     return true;
 }

@@ -56,12 +56,16 @@ void soc_unlock(SocState* state);
 // there is no state to lock.
 class SocLocked {
 public:
-    SocLocked() : SocLocked(soc_state()) {}
-    explicit SocLocked(SocState* state) : state_(state) {
-        if (state_ != nullptr) soc_lock(state_);
+    SocLocked() : SocLocked(soc_state()) { }
+    explicit SocLocked(SocState* state) : state_(state)
+    {
+        if (state_ != nullptr)
+            soc_lock(state_);
     }
-    ~SocLocked() {
-        if (state_ != nullptr) soc_unlock(state_);
+    ~SocLocked()
+    {
+        if (state_ != nullptr)
+            soc_unlock(state_);
     }
     SocLocked(const SocLocked&) = delete;
     SocLocked& operator=(const SocLocked&) = delete;

@@ -56,7 +56,8 @@ const char USAGE[] =
     "\n"
     "The chip lives in its state file; HALYX_SOC names another one.\n";
 
-void print(const char* format, ...) {
+void print(const char* format, ...)
+{
     va_list arguments;
     va_start(arguments, format);
     vprintf(format, arguments);
@@ -64,12 +65,15 @@ void print(const char* format, ...) {
 }
 
 // Text of the system (UTF-16) for standard output (UTF-8).
-const char* utf8(const wchar_t* text, char* buffer) {
-    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, UTF8_UNITS, nullptr, nullptr) == 0) buffer[0] = 0;
+const char* utf8(const wchar_t* text, char* buffer)
+{
+    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, UTF8_UNITS, nullptr, nullptr) == 0)
+        buffer[0] = 0;
     return buffer;
 }
 
-int bad_arguments(const char* format, const wchar_t* argument) {
+int bad_arguments(const char* format, const wchar_t* argument)
+{
     char text[UTF8_UNITS];
     fprintf(stderr, "halyx-soc: ");
     fprintf(stderr, format, utf8(argument, text));
@@ -77,35 +81,46 @@ int bad_arguments(const char* format, const wchar_t* argument) {
     return EXIT_BAD_ARGUMENTS;
 }
 
-int chip_unavailable() {
+int chip_unavailable()
+{
     fprintf(stderr, "halyx-soc: cannot open the chip's state file (error %lu)\n", GetLastError());
     return EXIT_FAILED;
 }
 
-bool parse_number(const wchar_t* text, int base, uint32_t* value) {
-    if (text[0] == 0 || text[0] == L'-' || text[0] == L'+' || iswspace(text[0])) return false;
+bool parse_number(const wchar_t* text, int base, uint32_t* value)
+{
+    if (text[0] == 0 || text[0] == L'-' || text[0] == L'+' || iswspace(text[0]))
+        return false;
     wchar_t* end = nullptr;
     errno = 0;
     unsigned long parsed = wcstoul(text, &end, base);
-    if (*end != 0 || errno != 0 || parsed > UINT32_MAX) return false;
+    if (*end != 0 || errno != 0 || parsed > UINT32_MAX)
+        return false;
     *value = static_cast<uint32_t>(parsed);
     return true;
 }
 
-bool parse_address(const wchar_t* text, uint32_t* address) {
-    if (text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) text += 2;
+bool parse_address(const wchar_t* text, uint32_t* address)
+{
+    if (text[0] == L'0' && (text[1] == L'x' || text[1] == L'X'))
+        text += 2;
     return parse_number(text, 16, address);
 }
 
-uint8_t raw_byte(uint32_t address) {
+uint8_t raw_byte(uint32_t address)
+{
     uint8_t byte = 0;
     soc_peek(address, &byte);
     return byte;
 }
 
-int32_t field_value(const Field& f) { return (raw_byte(f.address) & f.mask) >> f.shift; }
+int32_t field_value(const Field& f)
+{
+    return (raw_byte(f.address) & f.mask) >> f.shift;
+}
 
-ClockSettings chip_settings() {
+ClockSettings chip_settings()
+{
     ClockSettings s;
     s.cpufrac = field_value(FIELDS[0]);
     s.div_cpu = field_value(FIELDS[1]);
@@ -114,30 +129,37 @@ ClockSettings chip_settings() {
     return s;
 }
 
-void print_fault(const SocFault& f) {
+void print_fault(const SocFault& f)
+{
     const char* what = f.access == SocAccess::read    ? "reads of 0x%08X fail %s"
                        : f.access == SocAccess::write ? "writes of 0x%08X fail %s"
                                                       : "writes of 0x%08X are ignored %s";
     print(what, f.address, f.once ? "once" : "always");
-    if (f.after_n != 0) print(" after %u that succeed (%u made)", f.after_n, f.passed);
+    if (f.after_n != 0)
+        print(" after %u that succeed (%u made)", f.after_n, f.passed);
     print("\n");
 }
 
 // One fault a line; lines after the first indented by `indent` columns.
-void print_faults(int indent) {
-    if (soc_fault_count() == 0) print("none\n");
+void print_faults(int indent)
+{
+    if (soc_fault_count() == 0)
+        print("none\n");
     SocFault f;
     for (uint32_t i = 0; soc_fault_entry(i, &f); ++i) {
-        if (i != 0) print("%*s", indent, "");
+        if (i != 0)
+            print("%*s", indent, "");
         print_fault(f);
     }
 }
 
-int command_status(int, wchar_t**) {
+int command_status(int, wchar_t**)
+{
     char text[UTF8_UNITS];
     print("%-*s%s\n", LABEL_COLUMNS, "state file", utf8(soc_state_path(), text));
     for (const Field& f : FIELDS) {
-        print("%-*s0x%08X = 0x%02X   %d\n", LABEL_COLUMNS, utf8(f.name, text), f.address, raw_byte(f.address), field_value(f));
+        print("%-*s0x%08X = 0x%02X   %d\n", LABEL_COLUMNS, utf8(f.name, text), f.address, raw_byte(f.address),
+              field_value(f));
     }
     ClockSettings s = chip_settings();
     wchar_t mhz[CLOCK_TEXT_UNITS];
@@ -169,8 +191,10 @@ int command_status(int, wchar_t**) {
     return EXIT_OK;
 }
 
-int command_reset(int, wchar_t**) {
-    if (!soc_reset()) return chip_unavailable();
+int command_reset(int, wchar_t**)
+{
+    if (!soc_reset())
+        return chip_unavailable();
     print("The chip has rebooted: power-on registers, no faults, empty log, no registered driver.\n");
     return EXIT_OK;
 }
@@ -180,8 +204,10 @@ struct Assignment {
     uint32_t value;
 };
 
-int command_set(int count, wchar_t** arguments) {
-    if (count == 0) return bad_arguments("set needs FIELD=VALUE%s", L"");
+int command_set(int count, wchar_t** arguments)
+{
+    if (count == 0)
+        return bad_arguments("set needs FIELD=VALUE%s", L"");
     Assignment assignments[FIELD_COUNT * 4];
     if (count > static_cast<int>(sizeof assignments / sizeof assignments[0])) {
         return bad_arguments("too many assignments%s", L"");
@@ -189,16 +215,19 @@ int command_set(int count, wchar_t** arguments) {
     // Every assignment is checked before the first one is made.
     for (int i = 0; i < count; ++i) {
         wchar_t* equals = wcschr(arguments[i], L'=');
-        if (equals == nullptr) return bad_arguments("\"%s\" is not FIELD=VALUE", arguments[i]);
+        if (equals == nullptr)
+            return bad_arguments("\"%s\" is not FIELD=VALUE", arguments[i]);
         const Field* field = nullptr;
         for (const Field& f : FIELDS) {
             size_t length = wcslen(f.name);
-            if (static_cast<size_t>(equals - arguments[i]) == length && _wcsnicmp(arguments[i], f.name, length) == 0) {
+            if (static_cast<size_t>(equals - arguments[i]) == length &&
+                _wcsnicmp(arguments[i], f.name, length) == 0) {
                 field = &f;
             }
         }
         if (field == nullptr) {
-            return bad_arguments("unknown field in \"%s\" (CPUFRAC, DIV_CPU, DIV_CPU_FRAC_EN, VDDD_TRG)", arguments[i]);
+            return bad_arguments("unknown field in \"%s\" (CPUFRAC, DIV_CPU, DIV_CPU_FRAC_EN, VDDD_TRG)",
+                                 arguments[i]);
         }
         uint32_t value = 0;
         const wchar_t* digits = equals + 1;
@@ -221,8 +250,10 @@ int command_set(int count, wchar_t** arguments) {
     return EXIT_OK;
 }
 
-int command_fail(int count, wchar_t** arguments) {
-    if (count < 2) return bad_arguments("fail needs read|write|ignore and an ADDRESS%s", L"");
+int command_fail(int count, wchar_t** arguments)
+{
+    if (count < 2)
+        return bad_arguments("fail needs read|write|ignore and an ADDRESS%s", L"");
     SocAccess access;
     if (wcscmp(arguments[0], L"read") == 0) {
         access = SocAccess::read;
@@ -234,10 +265,12 @@ int command_fail(int count, wchar_t** arguments) {
         return bad_arguments("\"%s\" is not read, write or ignore", arguments[0]);
     }
     uint32_t address = 0;
-    if (!parse_address(arguments[1], &address)) return bad_arguments("\"%s\" is not a hex address", arguments[1]);
+    if (!parse_address(arguments[1], &address))
+        return bad_arguments("\"%s\" is not a hex address", arguments[1]);
     if (!soc_in_blocks(address)) {
         return bad_arguments("%s lies outside the clock block 0x80040000-0x80040FFF and the power block "
-                             "0x80044000-0x80044FFF", arguments[1]);
+                             "0x80044000-0x80044FFF",
+                             arguments[1]);
     }
     bool once = false;
     uint32_t after_n = 0;
@@ -264,30 +297,37 @@ int command_fail(int count, wchar_t** arguments) {
     return EXIT_OK;
 }
 
-int command_faults(int count, wchar_t** arguments) {
+int command_faults(int count, wchar_t** arguments)
+{
     if (count == 0) {
         print_faults(0);
         return EXIT_OK;
     }
-    if (count > 1 || wcscmp(arguments[0], L"clear") != 0) return bad_arguments("faults takes only \"clear\", not \"%s\"", arguments[0]);
-    if (!soc_faults_clear()) return chip_unavailable();
+    if (count > 1 || wcscmp(arguments[0], L"clear") != 0)
+        return bad_arguments("faults takes only \"clear\", not \"%s\"", arguments[0]);
+    if (!soc_faults_clear())
+        return chip_unavailable();
     print("No faults.\n");
     return EXIT_OK;
 }
 
-void print_time(uint64_t us) {
+void print_time(uint64_t us)
+{
     print("%llu.%06llu", static_cast<unsigned long long>(us / MICROSECONDS_PER_SECOND),
           static_cast<unsigned long long>(us % MICROSECONDS_PER_SECOND));
 }
 
-int command_log(int, wchar_t**) {
+int command_log(int, wchar_t**)
+{
     uint32_t count = soc_log_count();
-    if (count == 0) print("The log is empty.\n");
+    if (count == 0)
+        print("The log is empty.\n");
     SocLogEntry previous = {};
     char text[UTF8_UNITS];
     for (uint32_t i = 0; i < count; ++i) {
         SocLogEntry e;
-        if (!soc_log_entry(i, &e)) break;  // the log moved on meanwhile
+        if (!soc_log_entry(i, &e))
+            break;  // the log moved on meanwhile
         wchar_t mhz[CLOCK_TEXT_UNITS];
         wchar_t volts[CLOCK_TEXT_UNITS];
         format_mhz(mhz, e.clock_khz);
@@ -310,11 +350,12 @@ const struct {
     bool takes_arguments;
     Command run;
 } COMMANDS[] = {
-    {L"status", false, command_status}, {L"reset", false, command_reset}, {L"set", true, command_set},
+    {L"status", false, command_status}, {L"reset", false, command_reset},  {L"set", true, command_set},
     {L"fail", true, command_fail},      {L"faults", true, command_faults}, {L"log", false, command_log},
 };
 
-int run(int count, wchar_t** arguments) {
+int run(int count, wchar_t** arguments)
+{
     if (count == 0) {
         print("%s", USAGE);
         return EXIT_BAD_ARGUMENTS;
@@ -325,9 +366,12 @@ int run(int count, wchar_t** arguments) {
         return EXIT_OK;
     }
     for (const auto& command : COMMANDS) {
-        if (wcscmp(name, command.name) != 0) continue;
-        if (!command.takes_arguments && count > 1) return bad_arguments("unexpected \"%s\"", arguments[1]);
-        if (!soc_attach()) return chip_unavailable();
+        if (wcscmp(name, command.name) != 0)
+            continue;
+        if (!command.takes_arguments && count > 1)
+            return bad_arguments("unexpected \"%s\"", arguments[1]);
+        if (!soc_attach())
+            return chip_unavailable();
         return command.run(count - 1, arguments + 1);
     }
     return bad_arguments("unknown command \"%s\"", name);
@@ -335,7 +379,8 @@ int run(int count, wchar_t** arguments) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+int wmain(int argc, wchar_t** argv)
+{
     // Plain line feeds, for the shell that reads the output.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

@@ -194,7 +194,8 @@ bool openssl_integer_sha(const char* self, int reps, ShaPair* out) {
 }
 
 int run(const char* self, bool smoke) {
-  std::vector<long> sizes = smoke ? std::vector<long>{1000, 10000} : std::vector<long>{1000, 10000, 100000, 1000000};
+  std::vector<long> sizes =
+      smoke ? std::vector<long>{1000, 10000} : std::vector<long>{1000, 10000, 100000, 1000000};
   std::printf("pi digits: Mantis_Compute against MPFR %s (median of n runs, all sizes interleaved)\n\n",
               mpfr_get_version());
   std::printf("| digits | n | Mantis ms | MPFR ms | Mantis / MPFR | Mantis peak memory | digits agree |\n");
@@ -202,14 +203,16 @@ int run(const char* self, bool smoke) {
   std::vector<PiRow> rows;
   if (!measure_pi(sizes, smoke, &rows)) return 1;
   for (const PiRow& row : rows) {
-    std::printf("| %ld | %d | %.3f | %.3f | %.2f | %.1f MiB | %s |\n", row.digits, row.reps, row.mantis_ms, row.mpfr_ms,
-                row.mantis_ms / row.mpfr_ms, double(row.peak_bytes) / (1024.0 * 1024.0), row.agree ? "yes" : "NO");
+    std::printf("| %ld | %d | %.3f | %.3f | %.2f | %.1f MiB | %s |\n", row.digits, row.reps, row.mantis_ms,
+                row.mpfr_ms, row.mantis_ms / row.mpfr_ms, double(row.peak_bytes) / (1024.0 * 1024.0),
+                row.agree ? "yes" : "NO");
   }
   for (std::size_t i = 1; i < rows.size(); ++i) {
     double ratio = double(rows[i].digits) / double(rows[i - 1].digits);
     double ours = rows[i].mantis_ms / rows[i - 1].mantis_ms, theirs = rows[i].mpfr_ms / rows[i - 1].mpfr_ms;
     std::printf("growth %ld -> %ld digits: Mantis x%.1f (N^%.2f), MPFR x%.1f (N^%.2f)\n", rows[i - 1].digits,
-                rows[i].digits, ours, std::log(ours) / std::log(ratio), theirs, std::log(theirs) / std::log(ratio));
+                rows[i].digits, ours, std::log(ours) / std::log(ratio), theirs,
+                std::log(theirs) / std::log(ratio));
   }
 
   int reps = smoke ? 5 : 2001;
@@ -218,19 +221,21 @@ int run(const char* self, bool smoke) {
   ShaPair integer{0, 0};
   bool have_integer = openssl_integer_sha(self, reps, &integer);
   auto mbps = [](double us) { return double(sha_bytes) / us; };
-  std::printf("\nSHA-256 of %zu bytes (median of %d runs, each OpenSSL figure beside its own run of sha256_hex)\n\n",
-              sha_bytes, reps);
+  std::printf(
+      "\nSHA-256 of %zu bytes (median of %d runs, each OpenSSL figure beside its own run of sha256_hex)\n\n",
+      sha_bytes, reps);
   std::printf("| code | us per call | MB/s | sha256_hex us in the same runs | sha256_hex / it |\n");
   std::printf("|:---|---:|---:|---:|---:|\n");
-  std::printf("| OpenSSL default | %.2f | %.0f | %.2f | %.2f |\n", standard.openssl_us, mbps(standard.openssl_us),
-              standard.ours_us, standard.ours_us / standard.openssl_us);
+  std::printf("| OpenSSL default | %.2f | %.0f | %.2f | %.2f |\n", standard.openssl_us,
+              mbps(standard.openssl_us), standard.ours_us, standard.ours_us / standard.openssl_us);
   if (!have_integer) {
     std::printf("| OpenSSL integer code | (child run failed) | | | |\n");
     return 1;
   }
-  std::printf("| OpenSSL integer code | %.2f | %.0f | %.2f | %.2f |\n", integer.openssl_us, mbps(integer.openssl_us),
-              integer.ours_us, integer.ours_us / integer.openssl_us);
-  std::printf("\nsha256_hex takes %.2f times the time of OpenSSL's integer code\n", integer.ours_us / integer.openssl_us);
+  std::printf("| OpenSSL integer code | %.2f | %.0f | %.2f | %.2f |\n", integer.openssl_us,
+              mbps(integer.openssl_us), integer.ours_us, integer.ours_us / integer.openssl_us);
+  std::printf("\nsha256_hex takes %.2f times the time of OpenSSL's integer code\n",
+              integer.ours_us / integer.openssl_us);
   for (const PiRow& r : rows) {
     if (!r.agree) return 1;
   }

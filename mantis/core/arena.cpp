@@ -16,7 +16,7 @@ struct Arena::Chunk {
   Chunk* below;
   std::size_t capacity;  // usable bytes after the header
   std::size_t used;
-  std::size_t total;     // bytes taken from the system
+  std::size_t total;  // bytes taken from the system
 };
 
 namespace {

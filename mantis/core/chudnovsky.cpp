@@ -47,7 +47,9 @@ Size bits_bound(std::int64_t a, std::int64_t b, int per_term) {
 }
 Size p_limbs(std::int64_t a, std::int64_t b) { return bits_bound(a, b, 7) / limb_bits + 2; }
 Size q_limbs(std::int64_t a, std::int64_t b) { return bits_bound(a, b, 39) / limb_bits + 2; }
-Size t_limbs(std::int64_t a, std::int64_t b) { return bits_bound(a, b, 54) / limb_bits + 128 / limb_bits + 3; }
+Size t_limbs(std::int64_t a, std::int64_t b) {
+  return bits_bound(a, b, 54) / limb_bits + 128 / limb_bits + 3;
+}
 
 // The factors of p(k) and q(k), each below the limb range.
 int p_factors(std::int64_t k, Limb* f) {
@@ -162,8 +164,10 @@ bool sum_range(Arena& arena, std::int64_t a, std::int64_t b, bool need_p, Number
   }
   std::int64_t m = (a + b) / 2;
   ArenaScope scope(arena);
-  Number p1{arena.limbs(p_limbs(a, m)), 0}, q1{arena.limbs(q_limbs(a, m)), 0}, t1{arena.limbs(t_limbs(a, m)), 0};
-  Number p2{arena.limbs(p_limbs(m, b)), 0}, q2{arena.limbs(q_limbs(m, b)), 0}, t2{arena.limbs(t_limbs(m, b)), 0};
+  Number p1{arena.limbs(p_limbs(a, m)), 0}, q1{arena.limbs(q_limbs(a, m)), 0},
+      t1{arena.limbs(t_limbs(a, m)), 0};
+  Number p2{arena.limbs(p_limbs(m, b)), 0}, q2{arena.limbs(q_limbs(m, b)), 0},
+      t2{arena.limbs(t_limbs(m, b)), 0};
   if (!p1.d || !q1.d || !t1.d || !p2.d || !q2.d || !t2.d) return false;
   if (!sum_range(arena, a, m, true, p1, q1, t1)) return false;
   if (!sum_range(arena, m, b, need_p, p2, q2, t2)) return false;

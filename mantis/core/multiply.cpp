@@ -75,13 +75,13 @@ bool toom3(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn
     bn = an;
   }
   const Size k = (an + 2) / 3, a2n = an - 2 * k, b2n = bn - 2 * k, w = 2 * k + 2;
-  Limb* a1v = s;                // A(1), then A(2): k + 1 limbs each
-  Limb* am1 = s + (k + 1);      // |A(-1)|
+  Limb* a1v = s;            // A(1), then A(2): k + 1 limbs each
+  Limb* am1 = s + (k + 1);  // |A(-1)|
   Limb* a2v = s + 2 * (k + 1);
   Limb* b1v = s + 3 * (k + 1);
   Limb* bm1 = s + 4 * (k + 1);
   Limb* b2v = s + 5 * (k + 1);
-  Limb* w1 = s + 6 * (k + 1);   // w limbs each
+  Limb* w1 = s + 6 * (k + 1);  // w limbs each
   Limb* wm1 = w1 + w;
   Limb* w2 = wm1 + w;
   Limb* rest = w2 + w;
@@ -136,20 +136,20 @@ bool toom3(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn
   Limb* r3 = w2;
   Limb* tmp = rest;  // w limbs
   limbs_sub(r1, w1, wm1, w);
-  limbs_shift_right(r1, r1, w, 1);                 // c1 + c3
-  limbs_add(r2, wm1, r1, w);                       // (w1 + wm1) / 2
+  limbs_shift_right(r1, r1, w, 1);  // c1 + c3
+  limbs_add(r2, wm1, r1, w);        // (w1 + wm1) / 2
   limbs_sub_mixed(r2, r2, w, w0, 2 * k);
-  limbs_sub_mixed(r2, r2, w, winf, winf_n);        // c2
+  limbs_sub_mixed(r2, r2, w, winf, winf_n);  // c2
   limbs_sub_mixed(r3, w2, w, w0, 2 * k);
   limbs_shift_right(r3, r3, w, 1);
   limbs_zero(tmp, w);
   tmp[winf_n] = limbs_shift_left(tmp, winf, winf_n, 3);
   limbs_sub(r3, r3, tmp, w);
   limbs_shift_left(tmp, r2, w, 1);
-  limbs_sub(r3, r3, tmp, w);                       // c1 + 4 c3
+  limbs_sub(r3, r3, tmp, w);  // c1 + 4 c3
   limbs_sub(r3, r3, r1, w);
-  limbs_divexact_by3(r3, r3, w);                   // c3
-  limbs_sub(r1, r1, r3, w);                        // c1
+  limbs_divexact_by3(r3, r3, w);  // c3
+  limbs_sub(r1, r1, r3, w);       // c1
   // r = w0 + r1 x + r2 x^2 + r3 x^3 + winf x^4: the middle of r between w0 and winf is empty.
   const Size rn = an + bn;
   limbs_zero(r + 2 * k, 2 * k);

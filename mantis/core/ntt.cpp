@@ -15,8 +15,8 @@ namespace {
 // so each coefficient of the product is recovered exactly.
 struct TransformPrime {
   Limb p;
-  Limb generator;  // a primitive root modulo p
-  int two_adicity; // largest k with 2^k dividing p - 1
+  Limb generator;   // a primitive root modulo p
+  int two_adicity;  // largest k with 2^k dividing p - 1
 };
 
 #if MANTIS_LIMB_BITS == 64
@@ -250,8 +250,12 @@ bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], 
   Limb* fb = b != nullptr ? arena.limbs(n) : roots;
   if (res == nullptr || roots == nullptr || fb == nullptr) return false;
   for (int k = 0; k < 3; ++k) {
-    Convolution c{{res + (2 * k) * n, res + (2 * k + 1) * n}, {a[0], count == 2 ? a[1] : nullptr},
-                  {an[0], count == 2 ? an[1] : 0}, count, b, bn};
+    Convolution c{{res + (2 * k) * n, res + (2 * k + 1) * n},
+                  {a[0], count == 2 ? a[1] : nullptr},
+                  {an[0], count == 2 ? an[1] : 0},
+                  count,
+                  b,
+                  bn};
     if (count == 1) c.out[0] = res + k * n;
     convolve(primes[k], c, fb, roots, n);
   }

@@ -1,8 +1,8 @@
 #include "app/command_line.h"
 #include "profiles/text.h"
 
-static const wchar_t INI_SUFFIX[] = L".ini";
-static const int INI_SUFFIX_LENGTH = 4;
+const wchar_t INI_SUFFIX[] = L".ini";
+const int INI_SUFFIX_LENGTH = 4;
 
 static bool is_blank(wchar_t c)
 {
@@ -37,7 +37,8 @@ static void take_switch(const wchar_t* token, CommandLine* out)
         name++;
     if (compare_nocase(name, L"gui") == 0 || compare_nocase(name, L"g") == 0)
         out->gui = true;
-    else if (compare_nocase(name, L"?") == 0 || compare_nocase(name, L"h") == 0 || compare_nocase(name, L"help") == 0)
+    else if (compare_nocase(name, L"?") == 0 || compare_nocase(name, L"h") == 0 ||
+             compare_nocase(name, L"help") == 0)
         out->help = true;
     else
         out->bad_arg = true;

@@ -6,7 +6,7 @@
 #include "profiles/profile_file.h"
 #include "profiles/text.h"
 
-static const int MESSAGE_CAPACITY = 256;
+const int MESSAGE_CAPACITY = 256;
 
 static HeadlessOutcome end_with(int code)
 {
@@ -22,13 +22,15 @@ HeadlessOutcome headless_apply(const wchar_t* profile, bool gui)
     if (!load_profile(profile, &settings, &reason)) {
         wchar_t message[MESSAGE_CAPACITY];
         wsprintfW(message, L"Cannot load profile \"%s\".\n%s", profile, reason);
-        MessageBoxW(NULL, message, PROGRAM_CAPTION, MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, message, PROGRAM_CAPTION, MB_OK | MB_ICONERROR);
         return end_with(EXIT_PROFILE_NOT_LOADED);
     }
 
     ClockSettings readback;
-    if (!apply_clock_settings(settings) || !read_clock_settings(&readback) || !settings_equal(readback, settings)) {
-        MessageBoxW(NULL, L"Failed to apply the profile (read-back mismatch).", PROGRAM_CAPTION, MB_OK | MB_ICONERROR);
+    if (!apply_clock_settings(settings) || !read_clock_settings(&readback) ||
+        !settings_equal(readback, settings)) {
+        MessageBoxW(nullptr, L"Failed to apply the profile (read-back mismatch).", PROGRAM_CAPTION,
+                    MB_OK | MB_ICONERROR);
         return end_with(EXIT_APPLY_FAILED);
     }
 

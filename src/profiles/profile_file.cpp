@@ -6,14 +6,13 @@
 
 namespace {
 
-const wchar_t PROFILE_FORMAT[] =
-    L"# Norvale VireoSPDSET profile\r\n"
-    L"# CPU clock = %s MHz, VDDD = %s V\r\n"
-    L"[SPDSET]\r\n"
-    L"CPUFRAC=%d\r\n"
-    L"DIV_CPU=%d\r\n"
-    L"DIV_CPU_FRAC_EN=%d\r\n"
-    L"VDDD_TRG=%d\r\n";
+const wchar_t PROFILE_FORMAT[] = L"# Norvale VireoSPDSET profile\r\n"
+                                 L"# CPU clock = %s MHz, VDDD = %s V\r\n"
+                                 L"[SPDSET]\r\n"
+                                 L"CPUFRAC=%d\r\n"
+                                 L"DIV_CPU=%d\r\n"
+                                 L"DIV_CPU_FRAC_EN=%d\r\n"
+                                 L"VDDD_TRG=%d\r\n";
 const int PROFILE_TEXT_UNITS = 512;
 const wchar_t HIGHEST_SINGLE_BYTE = 0x7F;
 const char UNWRITABLE_UNIT = '?';
@@ -31,14 +30,16 @@ const wchar_t MSG_READ_FAILED[] = L"Could not read the profile file.";
 // Creates path afresh and writes all bytes into it.  The file is removed again on any
 // failure after it was created; a file that could not be created is left alone (it may be
 // someone else's, held open).
-bool write_new_file(const wchar_t* path, const char* bytes, uint32_t count) {
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+bool write_new_file(const wchar_t* path, const char* bytes, uint32_t count)
+{
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
     DWORD written = 0;
     bool complete = WriteFile(file, bytes, count, &written, nullptr) && written == count;
     complete = CloseHandle(file) && complete;
-    if (!complete) DeleteFileW(path);
+    if (!complete)
+        DeleteFileW(path);
     return complete;
 }
 
@@ -46,10 +47,13 @@ bool write_new_file(const wchar_t* path, const char* bytes, uint32_t count) {
 // CE and the desktop share, refuses an existing target; so the earlier file steps aside first
 // and comes back when the new one cannot take its name.  Only an interruption between the two
 // renames leaves the profile missing from the list, and then both files are still beside it.
-bool replace_file(const wchar_t* path, const wchar_t* new_path, const wchar_t* old_path) {
-    if (MoveFileW(new_path, path)) return true;
+bool replace_file(const wchar_t* path, const wchar_t* new_path, const wchar_t* old_path)
+{
+    if (MoveFileW(new_path, path))
+        return true;
     DeleteFileW(old_path);  // left by an interrupted save
-    if (!MoveFileW(path, old_path)) return false;
+    if (!MoveFileW(path, old_path))
+        return false;
     if (!MoveFileW(new_path, path)) {
         MoveFileW(old_path, path);
         return false;
@@ -60,7 +64,8 @@ bool replace_file(const wchar_t* path, const wchar_t* new_path, const wchar_t* o
 
 }  // namespace
 
-uint32_t format_profile_bytes(const ClockSettings& settings, char* bytes) {
+uint32_t format_profile_bytes(const ClockSettings& settings, char* bytes)
+{
     wchar_t clock[CLOCK_TEXT_UNITS];
     wchar_t volts[CLOCK_TEXT_UNITS];
     format_milli(clock, cpu_clock_khz(settings));
@@ -75,7 +80,8 @@ uint32_t format_profile_bytes(const ClockSettings& settings, char* bytes) {
     return count;
 }
 
-bool write_profile(const wchar_t* name, const ClockSettings& settings) {
+bool write_profile(const wchar_t* name, const ClockSettings& settings)
+{
     char bytes[PROFILE_WRITE_MAX];
     uint32_t count = format_profile_bytes(settings, bytes);
     wchar_t path[MAX_PATH];
@@ -92,13 +98,16 @@ bool write_profile(const wchar_t* name, const ClockSettings& settings) {
         (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         return false;
     }
-    if (!write_new_file(new_path, bytes, count)) return false;
-    if (replace_file(path, new_path, old_path)) return true;
+    if (!write_new_file(new_path, bytes, count))
+        return false;
+    if (replace_file(path, new_path, old_path))
+        return true;
     DeleteFileW(new_path);
     return false;
 }
 
-bool load_profile(const wchar_t* name, ClockSettings* settings, const wchar_t** message) {
+bool load_profile(const wchar_t* name, ClockSettings* settings, const wchar_t** message)
+{
     if (!profile_name_valid(name)) {
         *message = MSG_INVALID_NAME;
         return false;
@@ -106,8 +115,8 @@ bool load_profile(const wchar_t* name, ClockSettings* settings, const wchar_t** 
     wchar_t path[MAX_PATH];
     HANDLE file = INVALID_HANDLE_VALUE;
     if (profile_path(name, path)) {
-        file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     }
     if (file == INVALID_HANDLE_VALUE) {
         *message = MSG_NOT_FOUND;

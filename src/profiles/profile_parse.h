@@ -28,5 +28,4 @@ bool parse_profile_text(char* text, ClockSettings* settings, const text16** mess
 // Parses the first `count` bytes of a file (count at most PROFILE_READ_REQUEST) held in a buffer
 // of PROFILE_READ_BUFFER bytes.  When the file went on past PROFILE_READ_MAX bytes, a last line
 // that the limit cuts is dropped rather than read short.
-bool parse_profile_read(char* buffer, uint32_t count, ClockSettings* settings,
-                        const text16** message);
+bool parse_profile_read(char* buffer, uint32_t count, ClockSettings* settings, const text16** message);

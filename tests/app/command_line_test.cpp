@@ -14,7 +14,7 @@ struct Case {
 const std::wstring name40(40, L'n');
 const std::wstring name41(41, L'n');
 
-class CommandLineCases : public ::testing::TestWithParam<Case> {};
+class CommandLineCases : public ::testing::TestWithParam<Case> { };
 
 TEST_P(CommandLineCases, ParsesAsTheUserMeantIt)
 {
@@ -29,42 +29,31 @@ TEST_P(CommandLineCases, ParsesAsTheUserMeantIt)
     EXPECT_EQ(out.bad_arg, c.bad_arg);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, CommandLineCases, ::testing::Values(
-    Case{L"", L"", false, false, false},
-    Case{L"   \t  ", L"", false, false, false},
-    Case{L"/gui", L"", true, false, false},
-    Case{L"-gui", L"", true, false, false},
-    Case{L"--gui", L"", true, false, false},
-    Case{L"/-gui", L"", true, false, false},
-    Case{L"/GUI", L"", true, false, false},
-    Case{L"-G", L"", true, false, false},
-    Case{L"/?", L"", false, true, false},
-    Case{L"-h", L"", false, true, false},
-    Case{L"--HELP", L"", false, true, false},
-    Case{L"/? /bogus", L"", false, true, true},
-    Case{L"/", L"", false, false, true},
-    Case{L"--", L"", false, false, true},
-    Case{L"-", L"", false, false, true},
-    Case{L"/guix", L"", false, false, true},
-    Case{L"//gui", L"", false, false, true},
-    Case{L"/gUi", L"", true, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Switches, CommandLineCases,
+    ::testing::Values(Case {L"", L"", false, false, false}, Case {L"   \t  ", L"", false, false, false},
+                      Case {L"/gui", L"", true, false, false}, Case {L"-gui", L"", true, false, false},
+                      Case {L"--gui", L"", true, false, false}, Case {L"/-gui", L"", true, false, false},
+                      Case {L"/GUI", L"", true, false, false}, Case {L"-G", L"", true, false, false},
+                      Case {L"/?", L"", false, true, false}, Case {L"-h", L"", false, true, false},
+                      Case {L"--HELP", L"", false, true, false}, Case {L"/? /bogus", L"", false, true, true},
+                      Case {L"/", L"", false, false, true}, Case {L"--", L"", false, false, true},
+                      Case {L"-", L"", false, false, true}, Case {L"/guix", L"", false, false, true},
+                      Case {L"//gui", L"", false, false, true}, Case {L"/gUi", L"", true, false, false}));
 
-INSTANTIATE_TEST_SUITE_P(ProfileNames, CommandLineCases, ::testing::Values(
-    Case{L"fast", L"fast", false, false, false},
-    Case{L"fast /gui", L"fast", true, false, false},
-    Case{L"/gui\tfast", L"fast", true, false, false},
-    Case{L"fast.ini", L"fast", false, false, false},
-    Case{L"fast.INI", L"fast", false, false, false},
-    Case{L"fast.Ini.ini", L"fast.Ini", false, false, false},
-    Case{L".ini", L".ini", false, false, false},
-    Case{L"a.ini", L"a", false, false, false},
-    Case{L"\"my fast\"", L"my fast", false, false, false},
-    Case{L"my\" fa\"st", L"my fast", false, false, false},
-    Case{L"\"\" fast", L"fast", false, false, false},
-    Case{L"\"\"", L"", false, false, false},
-    Case{L"\"unclosed \t quote", L"unclosed \t quote", false, false, false},
-    Case{L"one two", L"one", false, false, true},
-    Case{L"one /gui two", L"one", true, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    ProfileNames, CommandLineCases,
+    ::testing::Values(
+        Case {L"fast", L"fast", false, false, false}, Case {L"fast /gui", L"fast", true, false, false},
+        Case {L"/gui\tfast", L"fast", true, false, false}, Case {L"fast.ini", L"fast", false, false, false},
+        Case {L"fast.INI", L"fast", false, false, false},
+        Case {L"fast.Ini.ini", L"fast.Ini", false, false, false},
+        Case {L".ini", L".ini", false, false, false}, Case {L"a.ini", L"a", false, false, false},
+        Case {L"\"my fast\"", L"my fast", false, false, false},
+        Case {L"my\" fa\"st", L"my fast", false, false, false},
+        Case {L"\"\" fast", L"fast", false, false, false}, Case {L"\"\"", L"", false, false, false},
+        Case {L"\"unclosed \t quote", L"unclosed \t quote", false, false, false},
+        Case {L"one two", L"one", false, false, true}, Case {L"one /gui two", L"one", true, false, true}));
 
 TEST(CommandLine, NameLengthIsCountedWithoutIni)
 {

@@ -20,7 +20,7 @@ protected:
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         folder_ = std::wstring(temp) + L"halyx-gui-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(folder_.c_str(), NULL);
+        CreateDirectoryW(folder_.c_str(), nullptr);
         lstrcpyW(profiles_dir, folder_.c_str());
     }
     void TearDown() override
@@ -45,7 +45,7 @@ TEST_F(HeadlessGui, AppliesThenContinuesWithTheProfileNamed)
     EXPECT_STREQ(startup_profile, L"fast");
     EXPECT_TRUE(settings_equal(registers(), fast));
     // The window gets the driver as it is: still open.
-    EXPECT_NE(bridge_handle, (HANDLE)NULL);
+    EXPECT_NE(bridge_handle, (HANDLE) nullptr);
     ClockSettings now;
     EXPECT_TRUE(read_clock_settings(&now));
 }
@@ -58,7 +58,7 @@ TEST_F(HeadlessGui, WithoutGuiTheDriverIsClosedAndTheNameNotKept)
     EXPECT_TRUE(outcome.exit_now);
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_STREQ(startup_profile, L"");
-    EXPECT_EQ(bridge_handle, (HANDLE)NULL);
+    EXPECT_EQ(bridge_handle, (HANDLE) nullptr);
 }
 
 }  // namespace

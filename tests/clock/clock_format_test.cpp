@@ -12,19 +12,28 @@ struct MhzCase {
 
 // The worked clocks, the rounding edges and the extremes of 32 bits.
 const MhzCase MHZ_CASES[] = {
-    {454736, L"454.7", L"454.736"},   {720000, L"720.0", L"720.000"},
-    {246857, L"246.9", L"246.857"},   {75789, L"75.8", L"75.789"},
-    {41142, L"41.1", L"41.142"},      {341052, L"341.1", L"341.052"},
-    {127285, L"127.3", L"127.285"},   {708750, L"708.8", L"708.750"},
-    {242999, L"243.0", L"242.999"},   {0, L"0.0", L"0.000"},
-    {8640000, L"8640.0", L"8640.000"}, {454749, L"454.7", L"454.749"},
-    {454750, L"454.8", L"454.750"},   {49, L"0.0", L"0.049"},
-    {50, L"0.1", L"0.050"},           {1005, L"1.0", L"1.005"},
+    {454736, L"454.7", L"454.736"},
+    {720000, L"720.0", L"720.000"},
+    {246857, L"246.9", L"246.857"},
+    {75789, L"75.8", L"75.789"},
+    {41142, L"41.1", L"41.142"},
+    {341052, L"341.1", L"341.052"},
+    {127285, L"127.3", L"127.285"},
+    {708750, L"708.8", L"708.750"},
+    {242999, L"243.0", L"242.999"},
+    {0, L"0.0", L"0.000"},
+    {8640000, L"8640.0", L"8640.000"},
+    {454749, L"454.7", L"454.749"},
+    {454750, L"454.8", L"454.750"},
+    {49, L"0.0", L"0.049"},
+    {50, L"0.1", L"0.050"},
+    {1005, L"1.0", L"1.005"},
     {4294967295u, L"0.0", L"4294967.295"},  // the rounding sum wraps
     {4294967245u, L"4294967.2", L"4294967.245"},
 };
 
-TEST(ClockFormat, MhzAndMilli) {
+TEST(ClockFormat, MhzAndMilli)
+{
     for (const MhzCase& c : MHZ_CASES) {
         wchar_t buf[CLOCK_TEXT_UNITS];
         format_mhz(buf, c.khz);
@@ -34,7 +43,8 @@ TEST(ClockFormat, MhzAndMilli) {
     }
 }
 
-TEST(ClockFormat, Vddd) {
+TEST(ClockFormat, Vddd)
+{
     const struct {
         int32_t step;
         const wchar_t* text;
@@ -46,12 +56,13 @@ TEST(ClockFormat, Vddd) {
     }
 }
 
-TEST(ClockFormat, DivCpu) {
+TEST(ClockFormat, DivCpu)
+{
     const struct {
         int32_t div_cpu;
         int32_t frac_en;
         const wchar_t* text;
-    } cases[] = {{48, 1, L"48 (frac 48/64)"}, {1, 0, L"1 (int)"},       {6, 0, L"6 (int)"},
+    } cases[] = {{48, 1, L"48 (frac 48/64)"}, {1, 0, L"1 (int)"},          {6, 0, L"6 (int)"},
                  {63, 1, L"63 (frac 63/64)"}, {33, 2, L"33 (frac 33/64)"}, {0, 0, L"0 (int)"},
                  {-1, 0, L"-1 (int)"}};
     for (const auto& c : cases) {
@@ -62,7 +73,8 @@ TEST(ClockFormat, DivCpu) {
     }
 }
 
-TEST(ClockFormat, FactoryDefaultsShowAsDocumented) {
+TEST(ClockFormat, FactoryDefaultsShowAsDocumented)
+{
     wchar_t buf[CLOCK_TEXT_UNITS];
     format_mhz(buf, cpu_clock_khz(FACTORY_DEFAULTS));
     EXPECT_EQ(std::wstring(buf), L"454.7");
@@ -70,7 +82,8 @@ TEST(ClockFormat, FactoryDefaultsShowAsDocumented) {
     EXPECT_EQ(std::wstring(buf), L"1.550");
 }
 
-TEST(ClockFormat, RegisterSizedTextsFitTheirBuffers) {
+TEST(ClockFormat, RegisterSizedTextsFitTheirBuffers)
+{
     // A guard word after the buffer shows any write past the documented capacity.
     struct Guarded {
         wchar_t buf[CLOCK_TEXT_UNITS];

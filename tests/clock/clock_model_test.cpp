@@ -29,7 +29,8 @@ const ClockCase CLOCK_CASES[] = {
     {19, 48, 2, 341052, false},
 };
 
-TEST(ClockModel, ClockAndLowClockOfWorkedValues) {
+TEST(ClockModel, ClockAndLowClockOfWorkedValues)
+{
     for (const ClockCase& c : CLOCK_CASES) {
         ClockSettings s = {c.cpufrac, c.div_cpu, c.frac_en, 30};
         SCOPED_TRACE(testing::Message() << c.cpufrac << "/" << c.div_cpu << "/" << c.frac_en);
@@ -38,7 +39,8 @@ TEST(ClockModel, ClockAndLowClockOfWorkedValues) {
     }
 }
 
-TEST(ClockModel, IntegerModeEqualsOneDivisionOverTheWholeRange) {
+TEST(ClockModel, IntegerModeEqualsOneDivisionOverTheWholeRange)
+{
     for (int32_t f = CPUFRAC_MIN; f <= CPUFRAC_MAX; ++f) {
         for (int32_t d = DIV_CPU_INT_MIN; d <= DIV_CPU_INT_MAX; ++d) {
             ClockSettings s = {f, d, INTEGER, 0};
@@ -47,7 +49,8 @@ TEST(ClockModel, IntegerModeEqualsOneDivisionOverTheWholeRange) {
     }
 }
 
-TEST(ClockModel, LowClockBoundaryIsStrict) {
+TEST(ClockModel, LowClockBoundaryIsStrict)
+{
     // Register values that land exactly on and just below the 100 MHz limit.
     const ClockSettings at_limit = {27, 20, FRACTIONAL, 0};
     const ClockSettings below = {81, 60, FRACTIONAL, 0};
@@ -57,7 +60,8 @@ TEST(ClockModel, LowClockBoundaryIsStrict) {
     EXPECT_TRUE(clock_is_low(below));
 }
 
-TEST(ClockModel, VoltageTable) {
+TEST(ClockModel, VoltageTable)
+{
     const struct {
         int32_t step;
         uint32_t mv;
@@ -69,15 +73,18 @@ TEST(ClockModel, VoltageTable) {
     }
 }
 
-TEST(ClockModel, CpufracSpecRange) {
+TEST(ClockModel, CpufracSpecRange)
+{
     const struct {
         int32_t cpufrac;
         bool in_spec;
     } cases[] = {{12, false}, {18, false}, {19, true}, {35, true}, {36, false}};
-    for (const auto& c : cases) EXPECT_EQ(cpufrac_in_spec(c.cpufrac), c.in_spec) << c.cpufrac;
+    for (const auto& c : cases)
+        EXPECT_EQ(cpufrac_in_spec(c.cpufrac), c.in_spec) << c.cpufrac;
 }
 
-TEST(ClockModel, SettingsInSpecIgnoresTheDivider) {
+TEST(ClockModel, SettingsInSpecIgnoresTheDivider)
+{
     ClockSettings slow = {19, 6, INTEGER, 30};
     EXPECT_TRUE(settings_in_spec(slow));
     EXPECT_TRUE(clock_is_low(slow));
@@ -89,21 +96,23 @@ TEST(ClockModel, SettingsInSpecIgnoresTheDivider) {
     EXPECT_FALSE(settings_in_spec(high_voltage));
 }
 
-TEST(ClockModel, DividerFactor) {
+TEST(ClockModel, DividerFactor)
+{
     const struct {
         int32_t div_cpu;
         int32_t frac_en;
         int32_t factor;
-    } cases[] = {{1, INTEGER, 65536},     {6, INTEGER, 10922},     {0, INTEGER, 65536},
-                 {-4, INTEGER, 65536},    {33, FRACTIONAL, 33792}, {63, FRACTIONAL, 64512},
-                 {0, FRACTIONAL, 0},      {48, 2, 49152},          {-1, FRACTIONAL, -1024}};
+    } cases[] = {{1, INTEGER, 65536},  {6, INTEGER, 10922},     {0, INTEGER, 65536},
+                 {-4, INTEGER, 65536}, {33, FRACTIONAL, 33792}, {63, FRACTIONAL, 64512},
+                 {0, FRACTIONAL, 0},   {48, 2, 49152},          {-1, FRACTIONAL, -1024}};
     for (const auto& c : cases) {
         ClockSettings s = {19, c.div_cpu, c.frac_en, 30};
         EXPECT_EQ(divider_factor(s), c.factor) << c.div_cpu << "/" << c.frac_en;
     }
 }
 
-TEST(ClockModel, FactoryDefaults) {
+TEST(ClockModel, FactoryDefaults)
+{
     const ClockSettings expected = {19, 1, 0, 30};
     EXPECT_TRUE(settings_equal(FACTORY_DEFAULTS, expected));
     const text16* message = nullptr;
@@ -114,7 +123,8 @@ TEST(ClockModel, FactoryDefaults) {
     EXPECT_EQ(vddd_millivolts(FACTORY_DEFAULTS.vddd_trg), 1550u);
 }
 
-TEST(ClockModel, EqualityComparesEveryField) {
+TEST(ClockModel, EqualityComparesEveryField)
+{
     const ClockSettings base = {19, 48, 1, 20};
     const ClockSettings variants[] = {{20, 48, 1, 20}, {19, 49, 1, 20}, {19, 48, 2, 20}, {19, 48, 1, 21}};
     EXPECT_TRUE(settings_equal(base, base));
@@ -136,23 +146,20 @@ struct ValidationCase {
 
 // Each field at and beyond its limits, and records with several faults to show the order.
 const ValidationCase VALIDATION_CASES[] = {
-    {{12, 1, 0, 0}, nullptr},           {{35, 6, 0, 30}, nullptr},
-    {{11, 1, 0, 30}, CPUFRAC_MSG},      {{36, 1, 0, 30}, CPUFRAC_MSG},
-    {{11, 0, 0, 31}, CPUFRAC_MSG},      {{-1, 99, 5, -9}, CPUFRAC_MSG},
-    {{19, 1, 0, 31}, VDDD_MSG},         {{19, 1, 0, -1}, VDDD_MSG},
-    {{19, 0, 0, 31}, VDDD_MSG},         {{19, 32, 1, 30}, FRAC_MSG},
-    {{19, 64, 1, 30}, FRAC_MSG},        {{19, 33, 1, 30}, nullptr},
-    {{19, 63, 1, 30}, nullptr},         {{19, 6, 1, 30}, FRAC_MSG},
-    {{19, 48, 2, 30}, nullptr},         {{19, 1, 2, 30}, FRAC_MSG},
-    {{19, 48, -1, 30}, nullptr},        {{19, 0, 0, 30}, INT_MSG},
-    {{19, 7, 0, 30}, INT_MSG},          {{19, 33, 0, 30}, INT_MSG},
-    {{19, -1, 0, 30}, INT_MSG},
+    {{12, 1, 0, 0}, nullptr},      {{35, 6, 0, 30}, nullptr},     {{11, 1, 0, 30}, CPUFRAC_MSG},
+    {{36, 1, 0, 30}, CPUFRAC_MSG}, {{11, 0, 0, 31}, CPUFRAC_MSG}, {{-1, 99, 5, -9}, CPUFRAC_MSG},
+    {{19, 1, 0, 31}, VDDD_MSG},    {{19, 1, 0, -1}, VDDD_MSG},    {{19, 0, 0, 31}, VDDD_MSG},
+    {{19, 32, 1, 30}, FRAC_MSG},   {{19, 64, 1, 30}, FRAC_MSG},   {{19, 33, 1, 30}, nullptr},
+    {{19, 63, 1, 30}, nullptr},    {{19, 6, 1, 30}, FRAC_MSG},    {{19, 48, 2, 30}, nullptr},
+    {{19, 1, 2, 30}, FRAC_MSG},    {{19, 48, -1, 30}, nullptr},   {{19, 0, 0, 30}, INT_MSG},
+    {{19, 7, 0, 30}, INT_MSG},     {{19, 33, 0, 30}, INT_MSG},    {{19, -1, 0, 30}, INT_MSG},
 };
 
-TEST(ClockModel, ValidationOrderAndMessages) {
+TEST(ClockModel, ValidationOrderAndMessages)
+{
     for (const ValidationCase& c : VALIDATION_CASES) {
-        SCOPED_TRACE(testing::Message() << c.s.cpufrac << "/" << c.s.div_cpu << "/"
-                                        << c.s.div_cpu_frac_en << "/" << c.s.vddd_trg);
+        SCOPED_TRACE(testing::Message() << c.s.cpufrac << "/" << c.s.div_cpu << "/" << c.s.div_cpu_frac_en
+                                        << "/" << c.s.vddd_trg);
         const text16 untouched[] = T16("untouched");
         const text16* message = untouched;
         bool ok = validate_settings(c.s, &message);
@@ -166,7 +173,8 @@ TEST(ClockModel, ValidationOrderAndMessages) {
     }
 }
 
-TEST(ClockModel, FailedValidationMessageOutlivesTheCall) {
+TEST(ClockModel, FailedValidationMessageOutlivesTheCall)
+{
     const text16* first = nullptr;
     const text16* second = nullptr;
     ClockSettings bad = {11, 1, 0, 30};
@@ -175,7 +183,8 @@ TEST(ClockModel, FailedValidationMessageOutlivesTheCall) {
     EXPECT_EQ(first, second);
 }
 
-TEST(ClockModel, MinMaxClamp) {
+TEST(ClockModel, MinMaxClamp)
+{
     EXPECT_EQ(min_int(3, 5), 3);
     EXPECT_EQ(min_int(5, 3), 3);
     EXPECT_EQ(min_int(-2147483647 - 1, 0), -2147483647 - 1);
@@ -185,7 +194,8 @@ TEST(ClockModel, MinMaxClamp) {
     const struct {
         int32_t v, lo, hi, result;
     } clamps[] = {{5, 0, 10, 5}, {10, 0, 10, 10}, {11, 0, 10, 10}, {-1, 0, 10, 0}, {0, 0, 10, 0}};
-    for (const auto& c : clamps) EXPECT_EQ(clamp_int(c.v, c.lo, c.hi), c.result) << c.v;
+    for (const auto& c : clamps)
+        EXPECT_EQ(clamp_int(c.v, c.lo, c.hi), c.result) << c.v;
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(CeEntry, WinMainGetsTheArgumentsOnly) {
+TEST(CeEntry, WinMainGetsTheArgumentsOnly)
+{
     std::wstring probe = binary_folder() + L"\\ce_entry_probe.exe";
     const struct {
         std::wstring command_line;

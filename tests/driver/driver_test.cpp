@@ -16,24 +16,32 @@ const wchar_t CHILD_SWITCH_W[] = L"--open-hwb0-and-write";
 const uint8_t CHILD_WRITES = 0x80 | 25;  // CPUFRAC 25, the power-on's other bit kept
 const DWORD READ_WRITE = GENERIC_READ | GENERIC_WRITE;
 
-std::wstring bridge_dll() { return binary_folder() + L"\\Hwbridge.dll"; }
+std::wstring bridge_dll()
+{
+    return binary_folder() + L"\\Hwbridge.dll";
+}
 
-HANDLE open_hwb0(DWORD access = READ_WRITE) {
+HANDLE open_hwb0(DWORD access = READ_WRITE)
+{
     return CreateFileW(L"HWB0:", access, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
 // The error of opening "HWB0:"; ERROR_SUCCESS when it opens (and is closed again).
-DWORD open_error() {
+DWORD open_error()
+{
     SetLastError(ERROR_SUCCESS);
     HANDLE device = open_hwb0();
-    if (device == INVALID_HANDLE_VALUE) return GetLastError();
+    if (device == INVALID_HANDLE_VALUE)
+        return GetLastError();
     CloseHandle(device);
     return ERROR_SUCCESS;
 }
 
 // Registers this build's driver as "HWB0:" on the attached chip and opens it.
-HANDLE register_and_open() {
-    if (RegisterDevice(L"HWB", 0, bridge_dll().c_str(), 0) == nullptr) return INVALID_HANDLE_VALUE;
+HANDLE register_and_open()
+{
+    if (RegisterDevice(L"HWB", 0, bridge_dll().c_str(), 0) == nullptr)
+        return INVALID_HANDLE_VALUE;
     return open_hwb0();
 }
 
@@ -43,43 +51,52 @@ struct Outcome {
     DWORD error;
 };
 
-Outcome io_control(HANDLE device, DWORD code, const void* in, DWORD in_size, void* out, DWORD out_size) {
+Outcome io_control(HANDLE device, DWORD code, const void* in, DWORD in_size, void* out, DWORD out_size)
+{
     DWORD returned = 0;
     SetLastError(ERROR_SUCCESS);
-    bool ok = DeviceIoControl(device, code, const_cast<void*>(in), in_size, out, out_size, &returned, nullptr) != 0;
+    bool ok =
+        DeviceIoControl(device, code, const_cast<void*>(in), in_size, out, out_size, &returned, nullptr) != 0;
     return {ok, ok ? ERROR_SUCCESS : GetLastError()};
 }
 
-Outcome bridge_read(HANDLE device, uint32_t address, uint8_t out[4]) {
+Outcome bridge_read(HANDLE device, uint32_t address, uint8_t out[4])
+{
     BridgeRequest request = {address, 1, 0};
     return io_control(device, IOCTL_BRIDGE_READ, &request, sizeof request, out, 4);
 }
 
-Outcome bridge_write(HANDLE device, uint32_t address, uint32_t value) {
+Outcome bridge_write(HANDLE device, uint32_t address, uint32_t value)
+{
     BridgeRequest request = {address, 1, value};
     return io_control(device, IOCTL_BRIDGE_WRITE, &request, sizeof request, nullptr, 0);
 }
 
 // Both blocks, byte by byte.
-std::string block_snapshot() {
+std::string block_snapshot()
+{
     std::string bytes;
     for (uint32_t base : {SOC_CLOCK_BLOCK, SOC_POWER_BLOCK}) {
-        for (uint32_t i = 0; i < SOC_BLOCK_SIZE; ++i) bytes += static_cast<char>(peek(base + i));
+        for (uint32_t i = 0; i < SOC_BLOCK_SIZE; ++i)
+            bytes += static_cast<char>(peek(base + i));
     }
     return bytes;
 }
 
 class Bridge : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(chip_.attached());
         registration_ = RegisterDevice(L"HWB", 0, bridge_dll().c_str(), 0);
         ASSERT_NE(registration_, nullptr) << GetLastError();
         device_ = open_hwb0();
         ASSERT_NE(device_, INVALID_HANDLE_VALUE) << GetLastError();
     }
-    void TearDown() override {
-        if (device_ != INVALID_HANDLE_VALUE) CloseHandle(device_);
+    void TearDown() override
+    {
+        if (device_ != INVALID_HANDLE_VALUE)
+            CloseHandle(device_);
     }
 
     FreshChip chip_;
@@ -89,7 +106,8 @@ protected:
 
 // --- Reads and writes ------------------------------------------------------------------------
 
-TEST_F(Bridge, ReadsEachFieldByteWithZerosAbove) {
+TEST_F(Bridge, ReadsEachFieldByteWithZerosAbove)
+{
     const struct {
         uint32_t address;
         uint8_t power_on;
@@ -105,10 +123,12 @@ TEST_F(Bridge, ReadsEachFieldByteWithZerosAbove) {
     }
 }
 
-TEST_F(Bridge, WritesReachTheChipAndReadBack) {
+TEST_F(Bridge, WritesReachTheChipAndReadBack)
+{
     // The first and last byte of each block, the odd-addressed field and a field byte.
-    const uint32_t addresses[] = {SOC_CLOCK_BLOCK, SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE - 1, SOC_DIV_CPU_FRAC_EN_ADDRESS,
-                                  SOC_POWER_BLOCK, SOC_POWER_BLOCK + SOC_BLOCK_SIZE - 1, SOC_VDDD_TRG_ADDRESS};
+    const uint32_t addresses[] = {
+        SOC_CLOCK_BLOCK, SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE - 1, SOC_DIV_CPU_FRAC_EN_ADDRESS,
+        SOC_POWER_BLOCK, SOC_POWER_BLOCK + SOC_BLOCK_SIZE - 1, SOC_VDDD_TRG_ADDRESS};
     uint8_t value = 0x5A;
     for (uint32_t address : addresses) {
         value = static_cast<uint8_t>(value + 0x11);
@@ -120,17 +140,19 @@ TEST_F(Bridge, WritesReachTheChipAndReadBack) {
     }
 }
 
-TEST_F(Bridge, WriteTakesTheLowByteOfTheValue) {
+TEST_F(Bridge, WriteTakesTheLowByteOfTheValue)
+{
     ASSERT_TRUE(bridge_write(device_, SOC_CPUFRAC_ADDRESS, 0xFFFFFF00u | 0x9Cu).ok);
     EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 0x9C);
 }
 
-TEST_F(Bridge, ReadAcceptsALargerOutputBuffer) {
+TEST_F(Bridge, ReadAcceptsALargerOutputBuffer)
+{
     uint8_t out[8] = {0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE};
     BridgeRequest request = {SOC_VDDD_TRG_ADDRESS, 1, 0};
     DWORD returned = 0;
-    ASSERT_TRUE(DeviceIoControl(device_, IOCTL_BRIDGE_READ, &request, sizeof request, out, sizeof out, &returned,
-                                nullptr));
+    ASSERT_TRUE(DeviceIoControl(device_, IOCTL_BRIDGE_READ, &request, sizeof request, out, sizeof out,
+                                &returned, nullptr));
     EXPECT_EQ(returned, 4u);
     EXPECT_EQ(out[0], SOC_POWER_ON_VDDD_TRG);
     EXPECT_EQ(out[4], 0xEE);
@@ -142,8 +164,8 @@ struct Refusal {
     const char* what;
     DWORD code;
     BridgeRequest request;
-    DWORD in_size;      // 0xFFFFFFFF: null input of 12 bytes
-    DWORD out_size;     // 0xFFFFFFFF: null output of 4 bytes
+    DWORD in_size;   // 0xFFFFFFFF: null input of 12 bytes
+    DWORD out_size;  // 0xFFFFFFFF: null output of 4 bytes
     DWORD error;
 };
 
@@ -151,17 +173,53 @@ const DWORD NULL_BUFFER = 0xFFFFFFFF;
 const uint32_t VALID = SOC_CPUFRAC_ADDRESS;
 
 const Refusal refusals[] = {
-    {"read below the clock block", IOCTL_BRIDGE_READ, {SOC_CLOCK_BLOCK - 1, 1, 0}, 12, 4, ERROR_ACCESS_DENIED},
-    {"read above the clock block", IOCTL_BRIDGE_READ, {SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE, 1, 0}, 12, 4,
+    {"read below the clock block",
+     IOCTL_BRIDGE_READ,
+     {SOC_CLOCK_BLOCK - 1, 1, 0},
+     12,
+     4,
      ERROR_ACCESS_DENIED},
-    {"read below the power block", IOCTL_BRIDGE_READ, {SOC_POWER_BLOCK - 1, 1, 0}, 12, 4, ERROR_ACCESS_DENIED},
-    {"read above the power block", IOCTL_BRIDGE_READ, {SOC_POWER_BLOCK + SOC_BLOCK_SIZE, 1, 0}, 12, 4,
+    {"read above the clock block",
+     IOCTL_BRIDGE_READ,
+     {SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE, 1, 0},
+     12,
+     4,
      ERROR_ACCESS_DENIED},
-    {"write below the clock block", IOCTL_BRIDGE_WRITE, {SOC_CLOCK_BLOCK - 1, 1, 0x55}, 12, 0, ERROR_ACCESS_DENIED},
-    {"write above the clock block", IOCTL_BRIDGE_WRITE, {SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE, 1, 0x55}, 12, 0,
+    {"read below the power block",
+     IOCTL_BRIDGE_READ,
+     {SOC_POWER_BLOCK - 1, 1, 0},
+     12,
+     4,
      ERROR_ACCESS_DENIED},
-    {"write below the power block", IOCTL_BRIDGE_WRITE, {SOC_POWER_BLOCK - 1, 1, 0x55}, 12, 0, ERROR_ACCESS_DENIED},
-    {"write above the power block", IOCTL_BRIDGE_WRITE, {SOC_POWER_BLOCK + SOC_BLOCK_SIZE, 1, 0x55}, 12, 0,
+    {"read above the power block",
+     IOCTL_BRIDGE_READ,
+     {SOC_POWER_BLOCK + SOC_BLOCK_SIZE, 1, 0},
+     12,
+     4,
+     ERROR_ACCESS_DENIED},
+    {"write below the clock block",
+     IOCTL_BRIDGE_WRITE,
+     {SOC_CLOCK_BLOCK - 1, 1, 0x55},
+     12,
+     0,
+     ERROR_ACCESS_DENIED},
+    {"write above the clock block",
+     IOCTL_BRIDGE_WRITE,
+     {SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE, 1, 0x55},
+     12,
+     0,
+     ERROR_ACCESS_DENIED},
+    {"write below the power block",
+     IOCTL_BRIDGE_WRITE,
+     {SOC_POWER_BLOCK - 1, 1, 0x55},
+     12,
+     0,
+     ERROR_ACCESS_DENIED},
+    {"write above the power block",
+     IOCTL_BRIDGE_WRITE,
+     {SOC_POWER_BLOCK + SOC_BLOCK_SIZE, 1, 0x55},
+     12,
+     0,
      ERROR_ACCESS_DENIED},
     {"write far outside", IOCTL_BRIDGE_WRITE, {0x00000000, 1, 0x55}, 12, 0, ERROR_ACCESS_DENIED},
     {"read count 0", IOCTL_BRIDGE_READ, {VALID, 0, 0}, 12, 4, ERROR_INVALID_PARAMETER},
@@ -175,10 +233,16 @@ const Refusal refusals[] = {
     {"read with 3-byte output", IOCTL_BRIDGE_READ, {VALID, 1, 0}, 12, 3, ERROR_INVALID_PARAMETER},
     {"read with null output", IOCTL_BRIDGE_READ, {VALID, 1, 0}, 12, NULL_BUFFER, ERROR_INVALID_PARAMETER},
     {"unknown code", 0x222408, {VALID, 1, 0x55}, 12, 4, ERROR_INVALID_PARAMETER},
-    {"write code of another device type", 0x00222404 | 0x10000, {VALID, 1, 0x55}, 12, 0, ERROR_INVALID_PARAMETER},
+    {"write code of another device type",
+     0x00222404 | 0x10000,
+     {VALID, 1, 0x55},
+     12,
+     0,
+     ERROR_INVALID_PARAMETER},
 };
 
-TEST_F(Bridge, RefusesEverythingButSingleBytesInTheBlocks) {
+TEST_F(Bridge, RefusesEverythingButSingleBytesInTheBlocks)
+{
     for (const Refusal& r : refusals) {
         std::string before = block_snapshot();
         uint32_t logged = soc_log_count();
@@ -196,7 +260,8 @@ TEST_F(Bridge, RefusesEverythingButSingleBytesInTheBlocks) {
     }
 }
 
-TEST_F(Bridge, HandleOpenedForReadingCannotWrite) {
+TEST_F(Bridge, HandleOpenedForReadingCannotWrite)
+{
     HANDLE reader = open_hwb0(GENERIC_READ);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     uint8_t out[4] = {};
@@ -224,7 +289,8 @@ const FaultCase fault_cases[] = {
     {SocAccess::write, false, 1, "pffff"}, {SocAccess::write, true, 2, "ppfpp"},
 };
 
-TEST_F(Bridge, InjectedFaultsFailTheRequest) {
+TEST_F(Bridge, InjectedFaultsFailTheRequest)
+{
     const uint32_t address = SOC_VDDD_TRG_ADDRESS;
     for (const FaultCase& c : fault_cases) {
         ASSERT_TRUE(soc_faults_clear());
@@ -252,7 +318,8 @@ TEST_F(Bridge, InjectedFaultsFailTheRequest) {
     }
 }
 
-TEST_F(Bridge, FaultOnOneAddressLeavesTheOthersAlone) {
+TEST_F(Bridge, FaultOnOneAddressLeavesTheOthersAlone)
+{
     ASSERT_TRUE(soc_fail(SocAccess::read, SOC_DIV_CPU_ADDRESS, false, 0));
     uint8_t out[4] = {};
     EXPECT_TRUE(bridge_read(device_, SOC_DIV_CPU_FRAC_EN_ADDRESS, out).ok);
@@ -261,7 +328,8 @@ TEST_F(Bridge, FaultOnOneAddressLeavesTheOthersAlone) {
 
 // --- The device manager -----------------------------------------------------------------------
 
-TEST_F(Bridge, ClosedDeviceHandleIsInvalid) {
+TEST_F(Bridge, ClosedDeviceHandleIsInvalid)
+{
     HANDLE second = open_hwb0();
     ASSERT_NE(second, INVALID_HANDLE_VALUE);
     EXPECT_NE(second, device_);
@@ -277,13 +345,15 @@ TEST_F(Bridge, ClosedDeviceHandleIsInvalid) {
     EXPECT_TRUE(bridge_read(device_, SOC_CPUFRAC_ADDRESS, out).ok);
 }
 
-TEST_F(Bridge, SecondRegistrationOfTheNameFails) {
+TEST_F(Bridge, SecondRegistrationOfTheNameFails)
+{
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(RegisterDevice(L"HWB", 0, bridge_dll().c_str(), 0), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_IN_USE));
 }
 
-TEST_F(Bridge, DeregisteredDeviceNoLongerOpens) {
+TEST_F(Bridge, DeregisteredDeviceNoLongerOpens)
+{
     ASSERT_TRUE(DeregisterDevice(registration_));
     EXPECT_EQ(open_error(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     // A handle opened before goes on working until it is closed.
@@ -294,7 +364,8 @@ TEST_F(Bridge, DeregisteredDeviceNoLongerOpens) {
     EXPECT_NE(RegisterDevice(L"HWB", 0, bridge_dll().c_str(), 0), nullptr);
 }
 
-TEST_F(Bridge, ChipResetDropsTheRegistration) {
+TEST_F(Bridge, ChipResetDropsTheRegistration)
+{
     ASSERT_TRUE(soc_reset());
     EXPECT_EQ(open_error(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     HANDLE again = register_and_open();
@@ -304,7 +375,8 @@ TEST_F(Bridge, ChipResetDropsTheRegistration) {
     EXPECT_TRUE(CloseHandle(again));
 }
 
-TEST_F(Bridge, DriverFollowsTheProcessToAnotherChip) {
+TEST_F(Bridge, DriverFollowsTheProcessToAnotherChip)
+{
     FreshChip other;
     ASSERT_TRUE(other.attached());
     EXPECT_EQ(open_error(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "registered on the other chip only";
@@ -317,10 +389,12 @@ TEST_F(Bridge, DriverFollowsTheProcessToAnotherChip) {
     EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), SOC_POWER_ON_VDDD_TRG);
 }
 
-TEST_F(Bridge, RegistrationOutlivesTheProcessThatMadeIt) {
+TEST_F(Bridge, RegistrationOutlivesTheProcessThatMadeIt)
+{
     std::string output;
     DWORD exit_code = 1;
-    ASSERT_TRUE(run_program(L"\"" + binary_folder() + L"\\driver_test.exe\" " + CHILD_SWITCH_W, &output, &exit_code));
+    ASSERT_TRUE(
+        run_program(L"\"" + binary_folder() + L"\\driver_test.exe\" " + CHILD_SWITCH_W, &output, &exit_code));
     EXPECT_EQ(exit_code, 0u) << output;
     EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), CHILD_WRITES);
 }
@@ -342,13 +416,15 @@ const RegistrationFailure registration_failures[] = {
     {"index 10", L"HWB", 10, true, ERROR_INVALID_PARAMETER},
 };
 
-TEST(DeviceManager, RefusedRegistrationsLeaveNoDevice) {
+TEST(DeviceManager, RefusedRegistrationsLeaveNoDevice)
+{
     FreshChip chip;
     ASSERT_TRUE(chip.attached());
     std::wstring missing = binary_folder() + L"\\NoSuchDriver.dll";
     for (const RegistrationFailure& f : registration_failures) {
         SetLastError(ERROR_SUCCESS);
-        EXPECT_EQ(RegisterDevice(f.prefix, f.index, f.real_dll ? bridge_dll().c_str() : missing.c_str(), 0), nullptr)
+        EXPECT_EQ(RegisterDevice(f.prefix, f.index, f.real_dll ? bridge_dll().c_str() : missing.c_str(), 0),
+                  nullptr)
             << f.what;
         EXPECT_EQ(GetLastError(), f.error) << f.what;
     }
@@ -362,10 +438,12 @@ TEST(DeviceManager, RefusedRegistrationsLeaveNoDevice) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-TEST(DeviceManager, OtherFilesAndHandlesReachTheDesktop) {
+TEST(DeviceManager, OtherFilesAndHandlesReachTheDesktop)
+{
     FreshChip chip;
     std::wstring path = chip.path() + L".txt";
-    HANDLE file = CreateFileW(path.c_str(), READ_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), READ_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
     DWORD written = 0;
     EXPECT_TRUE(WriteFile(file, "abc", 3, &written, nullptr));
@@ -373,7 +451,8 @@ TEST(DeviceManager, OtherFilesAndHandlesReachTheDesktop) {
     uint8_t out[4] = {0xAA, 0, 0, 0};
     BridgeRequest request = {SOC_CPUFRAC_ADDRESS, 1, 0};
     DWORD returned = 0;
-    EXPECT_FALSE(DeviceIoControl(file, IOCTL_BRIDGE_READ, &request, sizeof request, out, 4, &returned, nullptr));
+    EXPECT_FALSE(
+        DeviceIoControl(file, IOCTL_BRIDGE_READ, &request, sizeof request, out, 4, &returned, nullptr));
     EXPECT_EQ(out[0], 0xAA);
     EXPECT_TRUE(CloseHandle(file));
     SetLastError(ERROR_SUCCESS);
@@ -383,7 +462,8 @@ TEST(DeviceManager, OtherFilesAndHandlesReachTheDesktop) {
     EXPECT_TRUE(DeleteFileW(path.c_str()));
 }
 
-TEST(DevicePaths, RootedPathsLieOnTheDeviceDrive) {
+TEST(DevicePaths, RootedPathsLieOnTheDeviceDrive)
+{
     const struct {
         const wchar_t* path;
         const wchar_t* desktop;
@@ -403,7 +483,8 @@ TEST(DevicePaths, RootedPathsLieOnTheDeviceDrive) {
     EXPECT_NE(GetFileAttributesW(L"\\Windows") & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
-TEST(DevicePaths, PathTooLongForTheBufferIsRefused) {
+TEST(DevicePaths, PathTooLongForTheBufferIsRefused)
+{
     std::wstring rooted = L"\\" + std::wstring(MAX_PATH - 3, L'a');  // fits without the drive only
     wchar_t out[MAX_PATH];
     EXPECT_TRUE(ce_desktop_path(rooted.c_str() + 1, out, MAX_PATH));
@@ -414,9 +495,11 @@ TEST(DevicePaths, PathTooLongForTheBufferIsRefused) {
 
 // The second process of RegistrationOutlivesTheProcessThatMadeIt: opens the device that the
 // first one registered, reads and writes through it.
-int child_opens_and_writes() {
+int child_opens_and_writes()
+{
     HANDLE device = open_hwb0();
-    if (device == INVALID_HANDLE_VALUE) return 10;
+    if (device == INVALID_HANDLE_VALUE)
+        return 10;
     uint8_t out[4] = {};
     int result = 0;
     if (!bridge_read(device, SOC_CPUFRAC_ADDRESS, out).ok) {
@@ -432,8 +515,10 @@ int child_opens_and_writes() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 2 && strcmp(argv[1], CHILD_SWITCH) == 0) return child_opens_and_writes();
+int main(int argc, char** argv)
+{
+    if (argc == 2 && strcmp(argv[1], CHILD_SWITCH) == 0)
+        return child_opens_and_writes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -29,7 +29,7 @@ std::vector<Field> fields_written(const std::vector<SocLogEntry>& entries)
 
 const uint64_t PAUSE_US = 9500;  // Sleep(10), allowing for the timer's granularity
 
-class ApplyTest : public ChipTest {};
+class ApplyTest : public ChipTest { };
 
 struct OrderCase {
     const char* name;
@@ -46,10 +46,26 @@ TEST_F(ApplyTest, WritesTheFieldsInTheSafeOrder)
         {"faster clock, same voltage", {19, 2, 0, 20}, {19, 1, 0, 20}, {CPUFRAC, DIV, FRAC_EN}, false},
         {"faster clock, lower voltage", {19, 2, 0, 20}, {19, 1, 0, 10}, {CPUFRAC, DIV, FRAC_EN, VDDD}, false},
         {"slower clock, lower voltage", {19, 1, 0, 30}, {30, 2, 0, 12}, {CPUFRAC, DIV, FRAC_EN, VDDD}, false},
-        {"slower clock, higher voltage", {19, 1, 0, 10}, {30, 1, 0, 12}, {CPUFRAC, DIV, FRAC_EN, VDDD}, false},
-        {"smaller cpufrac, smaller divider factor", {19, 1, 0, 30}, {16, 40, 1, 30}, {DIV, FRAC_EN, CPUFRAC}, false},
-        {"smaller cpufrac, equal divider factor", {19, 32, 1, 30}, {16, 2, 0, 30}, {CPUFRAC, DIV, FRAC_EN}, false},
-        {"faster via both fields, higher voltage", {30, 2, 0, 5}, {12, 63, 1, 30}, {VDDD, CPUFRAC, DIV, FRAC_EN}, true},
+        {"slower clock, higher voltage",
+         {19, 1, 0, 10},
+         {30, 1, 0, 12},
+         {CPUFRAC, DIV, FRAC_EN, VDDD},
+         false},
+        {"smaller cpufrac, smaller divider factor",
+         {19, 1, 0, 30},
+         {16, 40, 1, 30},
+         {DIV, FRAC_EN, CPUFRAC},
+         false},
+        {"smaller cpufrac, equal divider factor",
+         {19, 32, 1, 30},
+         {16, 2, 0, 30},
+         {CPUFRAC, DIV, FRAC_EN},
+         false},
+        {"faster via both fields, higher voltage",
+         {30, 2, 0, 5},
+         {12, 63, 1, 30},
+         {VDDD, CPUFRAC, DIV, FRAC_EN},
+         true},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +100,7 @@ TEST_F(ApplyTest, UnreadableRegistersGetTheFixedOrderWithoutPause)
     set_registers({19, 1, 0, 20});
     EXPECT_TRUE(apply_clock_settings(target));
     std::vector<SocLogEntry> entries = log();
-    EXPECT_EQ(fields_written(entries), (std::vector<Field>{CPUFRAC, DIV, FRAC_EN, VDDD}));
+    EXPECT_EQ(fields_written(entries), (std::vector<Field> {CPUFRAC, DIV, FRAC_EN, VDDD}));
     EXPECT_TRUE(settings_equal(registers(), target));
 }
 
@@ -93,7 +109,7 @@ TEST_F(ApplyTest, FailedDividerWriteStillWritesTheRest)
     ASSERT_TRUE(soc_fail(SocAccess::write, DIV_CPU_ADDRESS, false, 0));
     set_registers({19, 1, 0, 30});
     EXPECT_FALSE(apply_clock_settings({25, 48, 1, 20}));
-    EXPECT_EQ(fields_written(log()), (std::vector<Field>{CPUFRAC, FRAC_EN, VDDD}));
+    EXPECT_EQ(fields_written(log()), (std::vector<Field> {CPUFRAC, FRAC_EN, VDDD}));
     ClockSettings now = registers();
     EXPECT_EQ(now.cpufrac, 25);
     EXPECT_EQ(now.div_cpu, 1);
@@ -147,8 +163,8 @@ protected:
 
 std::string describe(const ClockSettings& s)
 {
-    return std::to_string(s.cpufrac) + "/" + std::to_string(s.div_cpu) + (s.div_cpu_frac_en ? "f" : "i") + "/" +
-           std::to_string(s.vddd_trg);
+    return std::to_string(s.cpufrac) + "/" + std::to_string(s.div_cpu) + (s.div_cpu_frac_en ? "f" : "i") +
+           "/" + std::to_string(s.vddd_trg);
 }
 
 TEST_F(SafetyTest, NoOvershootOverAllPairsWithVoltageKeptOrLowered)

@@ -7,7 +7,7 @@
 static std::wstring test_folder()
 {
     wchar_t path[MAX_PATH];
-    GetModuleFileNameW(NULL, path, MAX_PATH);
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring s(path);
     return s.substr(0, s.rfind(L'\\'));
 }
@@ -22,7 +22,7 @@ void ChipTest::SetUp()
     DeleteFileW(state_path_.c_str());
     ASSERT_TRUE(soc_attach_path(state_path_.c_str()));
     HANDLE device = RegisterDevice(L"HWB", 0, (test_folder() + L"\\Hwbridge.dll").c_str(), 0);
-    ASSERT_NE(device, (HANDLE)NULL) << GetLastError();
+    ASSERT_NE(device, (HANDLE) nullptr) << GetLastError();
     ASSERT_TRUE(bridge_open());
 }
 

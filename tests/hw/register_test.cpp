@@ -5,7 +5,7 @@
 
 namespace {
 
-class RegisterTest : public ChipTest {};
+class RegisterTest : public ChipTest { };
 
 TEST_F(RegisterTest, WritesAndReadsBackEveryByteOfTheClockFields)
 {
@@ -29,9 +29,8 @@ TEST_F(RegisterTest, UpdateChangesOnlyTheMaskedBits)
     const Case cases[] = {
         {DIV_CPU_FRAC_EN_ADDRESS, 0xFF, 0x04, 0x00, 0xFB},  // clears bit 2 only
         {DIV_CPU_FRAC_EN_ADDRESS, 0xA1, 0x04, 0xFF, 0xA5},  // value bits outside the mask are ignored
-        {CPUFRAC_ADDRESS, 0x93, 0x3F, 0x23, 0xA3},
-        {VDDD_TRG_ADDRESS, 0xDE, 0x1F, 0x00, 0xC0},
-        {DIV_CPU_ADDRESS, 0x41, 0x3F, 0x41, 0x41},          // written even when nothing changes
+        {CPUFRAC_ADDRESS, 0x93, 0x3F, 0x23, 0xA3},         {VDDD_TRG_ADDRESS, 0xDE, 0x1F, 0x00, 0xC0},
+        {DIV_CPU_ADDRESS, 0x41, 0x3F, 0x41, 0x41},  // written even when nothing changes
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(soc_poke(c.address, c.before));
@@ -92,7 +91,7 @@ TEST_F(RegisterTest, OpeningTwiceKeepsTheHandleAndClosingTwiceIsSafe)
     EXPECT_EQ(bridge_handle, first);
     EXPECT_TRUE(bridge_probe());
     bridge_close();
-    EXPECT_EQ(bridge_handle, (HANDLE)NULL);
+    EXPECT_EQ(bridge_handle, (HANDLE) nullptr);
     bridge_close();
     uint8_t out[4];
     EXPECT_FALSE(reg_read_byte(CPUFRAC_ADDRESS, 1, out));

@@ -22,273 +22,327 @@ __extension__ typedef unsigned __int128 U128;
 
 enum class Fill { random, ones };
 
-Limbs make(std::mt19937_64& rng, Size n, Fill fill) {
-  Limbs v(static_cast<std::size_t>(n));
-  for (Limb& x : v) x = fill == Fill::ones ? limb_max : Limb(rng());
-  return v;
+Limbs make(std::mt19937_64& rng, Size n, Fill fill)
+{
+    Limbs v(static_cast<std::size_t>(n));
+    for (Limb& x : v)
+        x = fill == Fill::ones ? limb_max : Limb(rng());
+    return v;
 }
 
 // Residue modulo 2^61 - 1, a check of products too long for the schoolbook method.
-std::uint64_t residue(const Limbs& v) {
-  const U128 m = (std::uint64_t(1) << 61) - 1;
-  U128 h = 0;
-  for (std::size_t i = v.size(); i-- > 0;) h = ((h << limb_bits) + v[i]) % m;
-  return std::uint64_t(h);
+std::uint64_t residue(const Limbs& v)
+{
+    const U128 m = (std::uint64_t(1) << 61) - 1;
+    U128 h = 0;
+    for (std::size_t i = v.size(); i-- > 0;)
+        h = ((h << limb_bits) + v[i]) % m;
+    return std::uint64_t(h);
 }
 
 struct Shape {
-  Size an, bn;
+    Size an, bn;
 };
 
 // Operand lengths on both sides of every change of method (5000 x 4500 takes the transform
 // of two halves sharing the shorter factor).
-std::vector<Shape> product_shapes() {
-  const Size k = karatsuba_threshold, m = toom3_threshold, t = ntt_threshold;
-  return {{1, 1},         {5, 3},         {k - 1, k - 1}, {k, k},         {k + 1, k},
-          {k + 1, k + 1}, {2 * k, k},     {2 * k + 1, k}, {3 * k + 5, k}, {100, 37},
-          {m - 1, m - 1}, {m, m},         {m + 1, m},     {m + 2, m + 2}, {3 * m, 2 * m + 1},
-          {3 * m + 1, 2 * m + 2}, {255, 256}, {t - 1, t - 1}, {t, t},     {t + 1, t},
-          {2 * t + 3, t}, {3 * t, t + 7}, {4100, 4000}, {5000, 4500}, {t, 40}};
+std::vector<Shape> product_shapes()
+{
+    const Size k = karatsuba_threshold, m = toom3_threshold, t = ntt_threshold;
+    return {{1, 1},
+            {5, 3},
+            {k - 1, k - 1},
+            {k, k},
+            {k + 1, k},
+            {k + 1, k + 1},
+            {2 * k, k},
+            {2 * k + 1, k},
+            {3 * k + 5, k},
+            {100, 37},
+            {m - 1, m - 1},
+            {m, m},
+            {m + 1, m},
+            {m + 2, m + 2},
+            {3 * m, 2 * m + 1},
+            {3 * m + 1, 2 * m + 2},
+            {255, 256},
+            {t - 1, t - 1},
+            {t, t},
+            {t + 1, t},
+            {2 * t + 3, t},
+            {3 * t, t + 7},
+            {4100, 4000},
+            {5000, 4500},
+            {t, 40}};
 }
 
-TEST(Multiply, EveryMethodAgreesWithTheSchoolbookProduct) {
-  std::mt19937_64 rng(7);
-  Arena arena;
-  for (const Shape& s : product_shapes()) {
-    for (Fill fill : {Fill::random, Fill::ones}) {
-      Limbs a = make(rng, s.an, fill), b = make(rng, s.bn, fill);
-      Limbs expected(static_cast<std::size_t>(s.an + s.bn)), got(expected.size());
-      limbs_mul_basecase(expected.data(), a.data(), s.an, b.data(), s.bn);
-      ASSERT_TRUE(multiply(arena, got.data(), a.data(), s.an, b.data(), s.bn));
-      EXPECT_EQ(got, expected) << s.an << " x " << s.bn;
-      ASSERT_TRUE(multiply(arena, got.data(), b.data(), s.bn, a.data(), s.an));
-      EXPECT_EQ(got, expected) << s.bn << " x " << s.an;
-      if (s.an == s.bn) {
-        limbs_mul_basecase(expected.data(), a.data(), s.an, a.data(), s.an);
-        ASSERT_TRUE(square(arena, got.data(), a.data(), s.an));
-        EXPECT_EQ(got, expected) << s.an << " squared";
-      }
+TEST(Multiply, EveryMethodAgreesWithTheSchoolbookProduct)
+{
+    std::mt19937_64 rng(7);
+    Arena arena;
+    for (const Shape& s : product_shapes()) {
+        for (Fill fill : {Fill::random, Fill::ones}) {
+            Limbs a = make(rng, s.an, fill), b = make(rng, s.bn, fill);
+            Limbs expected(static_cast<std::size_t>(s.an + s.bn)), got(expected.size());
+            limbs_mul_basecase(expected.data(), a.data(), s.an, b.data(), s.bn);
+            ASSERT_TRUE(multiply(arena, got.data(), a.data(), s.an, b.data(), s.bn));
+            EXPECT_EQ(got, expected) << s.an << " x " << s.bn;
+            ASSERT_TRUE(multiply(arena, got.data(), b.data(), s.bn, a.data(), s.an));
+            EXPECT_EQ(got, expected) << s.bn << " x " << s.an;
+            if (s.an == s.bn) {
+                limbs_mul_basecase(expected.data(), a.data(), s.an, a.data(), s.an);
+                ASSERT_TRUE(square(arena, got.data(), a.data(), s.an));
+                EXPECT_EQ(got, expected) << s.an << " squared";
+            }
+        }
     }
-  }
 }
 
 // The transform on its own, whatever the cost model would choose, including one factor
 // shared by two products.
-TEST(Multiply, TransformAgreesWithTheSchoolbookProductAtAnyLength) {
-  std::mt19937_64 rng(13);
-  Arena arena;
-  const Shape shapes[] = {{1, 1}, {2, 1}, {5, 3}, {64, 64}, {100, 37}, {513, 511}, {1000, 999}};
-  for (const Shape& s : shapes) {
-    for (Fill fill : {Fill::random, Fill::ones}) {
-      Limbs a = make(rng, s.an, fill), a2 = make(rng, s.an - s.an / 3, fill), b = make(rng, s.bn, fill);
-      Size a2n = Size(a2.size());
-      Limbs expected(static_cast<std::size_t>(s.an + s.bn)), got(expected.size());
-      Limbs expected2(static_cast<std::size_t>(a2n + s.bn)), got2(expected2.size());
-      limbs_mul_basecase(expected.data(), a.data(), s.an, b.data(), s.bn);
-      limbs_mul_basecase(expected2.data(), a2.data(), a2n, b.data(), s.bn);
-      ASSERT_TRUE(ntt_multiply(arena, got.data(), a.data(), s.an, b.data(), s.bn));
-      EXPECT_EQ(got, expected) << s.an << " x " << s.bn;
-      ASSERT_TRUE(ntt_multiply_pair(arena, got.data(), a.data(), s.an, got2.data(), a2.data(), a2n, b.data(), s.bn));
-      EXPECT_EQ(got, expected) << s.an << " x " << s.bn << " in a pair";
-      EXPECT_EQ(got2, expected2) << a2n << " x " << s.bn << " in a pair";
-      Limbs sq(static_cast<std::size_t>(2 * s.an)), sq_expected(sq.size());
-      limbs_mul_basecase(sq_expected.data(), a.data(), s.an, a.data(), s.an);
-      ASSERT_TRUE(ntt_square(arena, sq.data(), a.data(), s.an));
-      EXPECT_EQ(sq, sq_expected) << s.an << " squared";
+TEST(Multiply, TransformAgreesWithTheSchoolbookProductAtAnyLength)
+{
+    std::mt19937_64 rng(13);
+    Arena arena;
+    const Shape shapes[] = {{1, 1}, {2, 1}, {5, 3}, {64, 64}, {100, 37}, {513, 511}, {1000, 999}};
+    for (const Shape& s : shapes) {
+        for (Fill fill : {Fill::random, Fill::ones}) {
+            Limbs a = make(rng, s.an, fill), a2 = make(rng, s.an - s.an / 3, fill), b = make(rng, s.bn, fill);
+            Size a2n = Size(a2.size());
+            Limbs expected(static_cast<std::size_t>(s.an + s.bn)), got(expected.size());
+            Limbs expected2(static_cast<std::size_t>(a2n + s.bn)), got2(expected2.size());
+            limbs_mul_basecase(expected.data(), a.data(), s.an, b.data(), s.bn);
+            limbs_mul_basecase(expected2.data(), a2.data(), a2n, b.data(), s.bn);
+            ASSERT_TRUE(ntt_multiply(arena, got.data(), a.data(), s.an, b.data(), s.bn));
+            EXPECT_EQ(got, expected) << s.an << " x " << s.bn;
+            ASSERT_TRUE(ntt_multiply_pair(arena, got.data(), a.data(), s.an, got2.data(), a2.data(), a2n,
+                                          b.data(), s.bn));
+            EXPECT_EQ(got, expected) << s.an << " x " << s.bn << " in a pair";
+            EXPECT_EQ(got2, expected2) << a2n << " x " << s.bn << " in a pair";
+            Limbs sq(static_cast<std::size_t>(2 * s.an)), sq_expected(sq.size());
+            limbs_mul_basecase(sq_expected.data(), a.data(), s.an, a.data(), s.an);
+            ASSERT_TRUE(ntt_square(arena, sq.data(), a.data(), s.an));
+            EXPECT_EQ(sq, sq_expected) << s.an << " squared";
+        }
     }
-  }
 }
 
-TEST(Multiply, LongTransformProductsKeepTheirResidues) {
-  std::mt19937_64 rng(11);
-  Arena arena;
-  const Shape shapes[] = {{20000, 20000}, {65536, 33000}, {100001, 99999}};
-  for (const Shape& s : shapes) {
-    Limbs a = make(rng, s.an, Fill::random), b = make(rng, s.bn, Fill::random);
-    Limbs r(static_cast<std::size_t>(s.an + s.bn));
-    ASSERT_TRUE(multiply(arena, r.data(), a.data(), s.an, b.data(), s.bn));
-    const U128 m = (std::uint64_t(1) << 61) - 1;
-    EXPECT_EQ(residue(r), std::uint64_t(U128(residue(a)) * residue(b) % m)) << s.an << " x " << s.bn;
-  }
+TEST(Multiply, LongTransformProductsKeepTheirResidues)
+{
+    std::mt19937_64 rng(11);
+    Arena arena;
+    const Shape shapes[] = {{20000, 20000}, {65536, 33000}, {100001, 99999}};
+    for (const Shape& s : shapes) {
+        Limbs a = make(rng, s.an, Fill::random), b = make(rng, s.bn, Fill::random);
+        Limbs r(static_cast<std::size_t>(s.an + s.bn));
+        ASSERT_TRUE(multiply(arena, r.data(), a.data(), s.an, b.data(), s.bn));
+        const U128 m = (std::uint64_t(1) << 61) - 1;
+        EXPECT_EQ(residue(r), std::uint64_t(U128(residue(a)) * residue(b) % m)) << s.an << " x " << s.bn;
+    }
 }
 
-TEST(Reciprocal, StaysWithinTwoUnitsBelowTheTrueValue) {
-  std::mt19937_64 rng(3);
-  Arena arena;
-  for (Size n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 31, 32, 33, 100, 257, 1500}) {
-    Limbs half(std::size_t(n), 0);
-    half[std::size_t(n - 1)] = Limb(1) << (limb_bits - 1);
-    Limbs random = make(rng, n, Fill::random);
-    random[std::size_t(n - 1)] |= Limb(1) << (limb_bits - 1);
-    for (const Limbs& a : {half, random, make(rng, n, Fill::ones)}) {
-      Limbs x(static_cast<std::size_t>(n + 1)), ax(static_cast<std::size_t>(2 * n + 1));
-      ASSERT_TRUE(reciprocal(arena, x.data(), a.data(), n));
-      ASSERT_TRUE(multiply(arena, ax.data(), a.data(), n, x.data(), n + 1));
-      EXPECT_EQ(ax[std::size_t(2 * n)], 0u) << "a x >= B^2n at n = " << n;
-      // a (x + 2) = a x + 2a must reach B^2n.
-      Limbs twice(a);
-      Limb top = limbs_shift_left(twice.data(), twice.data(), n, 1);
-      Limb carry = limbs_add_mixed(ax.data(), ax.data(), 2 * n, twice.data(), n);
-      limbs_add_limb(ax.data() + n, n, top);
-      EXPECT_TRUE(carry != 0 || ax[std::size_t(2 * n)] != 0 || top != 0) << "a (x + 2) < B^2n at n = " << n;
+TEST(Reciprocal, StaysWithinTwoUnitsBelowTheTrueValue)
+{
+    std::mt19937_64 rng(3);
+    Arena arena;
+    for (Size n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 31, 32, 33, 100, 257, 1500}) {
+        Limbs half(std::size_t(n), 0);
+        half[std::size_t(n - 1)] = Limb(1) << (limb_bits - 1);
+        Limbs random = make(rng, n, Fill::random);
+        random[std::size_t(n - 1)] |= Limb(1) << (limb_bits - 1);
+        for (const Limbs& a : {half, random, make(rng, n, Fill::ones)}) {
+            Limbs x(static_cast<std::size_t>(n + 1)), ax(static_cast<std::size_t>(2 * n + 1));
+            ASSERT_TRUE(reciprocal(arena, x.data(), a.data(), n));
+            ASSERT_TRUE(multiply(arena, ax.data(), a.data(), n, x.data(), n + 1));
+            EXPECT_EQ(ax[std::size_t(2 * n)], 0u) << "a x >= B^2n at n = " << n;
+            // a (x + 2) = a x + 2a must reach B^2n.
+            Limbs twice(a);
+            Limb top = limbs_shift_left(twice.data(), twice.data(), n, 1);
+            Limb carry = limbs_add_mixed(ax.data(), ax.data(), 2 * n, twice.data(), n);
+            limbs_add_limb(ax.data() + n, n, top);
+            EXPECT_TRUE(carry != 0 || ax[std::size_t(2 * n)] != 0 || top != 0)
+                << "a (x + 2) < B^2n at n = " << n;
+        }
     }
-  }
 }
 
-TEST(InverseSqrt, SquaresBackToOneWithinTheBound) {
-  Arena arena;
-  for (Limb c : {Limb(2), Limb(3), Limb(10005), Limb(999983)}) {
-    for (Size p : {2, 3, 4, 5, 6, 9, 17, 64, 700}) {
-      Limbs y(static_cast<std::size_t>(p)), sq(static_cast<std::size_t>(2 * p + 1));
-      ASSERT_TRUE(inverse_sqrt(arena, y.data(), p, c));
-      ASSERT_TRUE(square(arena, sq.data(), y.data(), p));
-      sq[std::size_t(2 * p)] = limbs_mul_limb(sq.data(), sq.data(), 2 * p, c);
-      // |c y^2 - B^2p| < 3 B^(p+1) for a relative error of y below B^-(p-1).
-      bool above = sq[std::size_t(2 * p)] != 0;
-      Limbs diff(sq.begin(), sq.begin() + 2 * p);
-      if (!above) {
-        for (Limb& v : diff) v = ~v;
-        limbs_add_limb(diff.data(), 2 * p, 1);
-      } else {
-        EXPECT_EQ(sq[std::size_t(2 * p)], 1u);
-      }
-      Size dn = limbs_normalized(diff.data(), 2 * p);
-      EXPECT_TRUE(dn < p + 2 || (dn == p + 2 && diff[std::size_t(p + 1)] < 3)) << "c = " << c << ", p = " << p;
+TEST(InverseSqrt, SquaresBackToOneWithinTheBound)
+{
+    Arena arena;
+    for (Limb c : {Limb(2), Limb(3), Limb(10005), Limb(999983)}) {
+        for (Size p : {2, 3, 4, 5, 6, 9, 17, 64, 700}) {
+            Limbs y(static_cast<std::size_t>(p)), sq(static_cast<std::size_t>(2 * p + 1));
+            ASSERT_TRUE(inverse_sqrt(arena, y.data(), p, c));
+            ASSERT_TRUE(square(arena, sq.data(), y.data(), p));
+            sq[std::size_t(2 * p)] = limbs_mul_limb(sq.data(), sq.data(), 2 * p, c);
+            // |c y^2 - B^2p| < 3 B^(p+1) for a relative error of y below B^-(p-1).
+            bool above = sq[std::size_t(2 * p)] != 0;
+            Limbs diff(sq.begin(), sq.begin() + 2 * p);
+            if (!above) {
+                for (Limb& v : diff)
+                    v = ~v;
+                limbs_add_limb(diff.data(), 2 * p, 1);
+            } else {
+                EXPECT_EQ(sq[std::size_t(2 * p)], 1u);
+            }
+            Size dn = limbs_normalized(diff.data(), 2 * p);
+            EXPECT_TRUE(dn < p + 2 || (dn == p + 2 && diff[std::size_t(p + 1)] < 3))
+                << "c = " << c << ", p = " << p;
+        }
     }
-  }
 }
 
 // m / q in fixed point with n fraction limbs, rounded down.
-Limbs fraction(std::uint64_t m, std::uint64_t q, Size n) {
-  Limbs f(static_cast<std::size_t>(n));
-  U128 rem = m;
-  for (Size i = n - 1; i >= 0; --i) {
-    U128 cur = rem << limb_bits;
-    f[std::size_t(i)] = Limb(cur / q);
-    rem = cur % q;
-  }
-  return f;
-}
-
-std::string decimal_fraction(std::uint64_t m, std::uint64_t q, Size digits) {
-  std::string s;
-  for (Size i = 0; i < digits; ++i) {
-    m *= 10;
-    s.push_back(char('0' + m / q));
-    m %= q;
-  }
-  return s;
-}
-
-Size limbs_for(Size digits, int guard) { return Size((double(digits) * 3.33 + guard) / limb_bits) + 2; }
-
-TEST(FractionToDecimal, WritesTheDigitsOfFractionsAcrossEverySplit) {
-  Arena arena;
-  const int guard = 64;
-  const Size sizes[] = {1, 8, 9, 10, 18, 19, 20, 143, 144, 145, 303, 304, 305, 607, 608, 609, 1216, 1217, 2433, 5000};
-  const std::uint64_t fractions[][2] = {{1, 3}, {2, 3}, {1, 7}, {5, 13}, {1234, 9973}, {999982, 999983}};
-  for (Size digits : sizes) {
-    for (const auto& mq : fractions) {
-      Size n = limbs_for(digits, guard);
-      Limbs f = fraction(mq[0], mq[1], n);
-      std::string out(std::size_t(digits), '?');
-      ASSERT_EQ(fraction_to_decimal(arena, f.data(), n, digits, guard, &out[0]), Conversion::ok)
-          << mq[0] << "/" << mq[1] << " to " << digits;
-      EXPECT_EQ(out, decimal_fraction(mq[0], mq[1], digits)) << mq[0] << "/" << mq[1] << " to " << digits;
+Limbs fraction(std::uint64_t m, std::uint64_t q, Size n)
+{
+    Limbs f(static_cast<std::size_t>(n));
+    U128 rem = m;
+    for (Size i = n - 1; i >= 0; --i) {
+        U128 cur = rem << limb_bits;
+        f[std::size_t(i)] = Limb(cur / q);
+        rem = cur % q;
     }
-  }
+    return f;
 }
 
-TEST(FractionToDecimal, RefusesWhereTheDigitsAfterTheLastAreAllZerosOrNines) {
-  Arena arena;
-  const int guard = 64;
-  for (Size digits : {5, 19, 400, 3000}) {
-    Size n = limbs_for(digits, guard);
-    Limbs three_eighths = fraction(3, 8, n);  // 0.375000...
-    Limbs nines(std::size_t(n), limb_max);    // 0.999...
-    // 0.4999... just below one half, a run of nines right after the first digit
-    Limbs below_half(std::size_t(n), limb_max);
-    below_half[std::size_t(n - 1)] = limb_max >> 1;
-    std::string out(std::size_t(digits), '?');
-    for (const Limbs* f : {&three_eighths, &nines, &below_half}) {
-      EXPECT_EQ(fraction_to_decimal(arena, f->data(), n, digits, guard, &out[0]), Conversion::undecidable) << digits;
+std::string decimal_fraction(std::uint64_t m, std::uint64_t q, Size digits)
+{
+    std::string s;
+    for (Size i = 0; i < digits; ++i) {
+        m *= 10;
+        s.push_back(char('0' + m / q));
+        m %= q;
     }
-  }
+    return s;
+}
+
+Size limbs_for(Size digits, int guard)
+{
+    return Size((double(digits) * 3.33 + guard) / limb_bits) + 2;
+}
+
+TEST(FractionToDecimal, WritesTheDigitsOfFractionsAcrossEverySplit)
+{
+    Arena arena;
+    const int guard = 64;
+    const Size sizes[] = {1,   8,   9,   10,  18,  19,  20,   143,  144,  145,
+                          303, 304, 305, 607, 608, 609, 1216, 1217, 2433, 5000};
+    const std::uint64_t fractions[][2] = {{1, 3}, {2, 3}, {1, 7}, {5, 13}, {1234, 9973}, {999982, 999983}};
+    for (Size digits : sizes) {
+        for (const auto& mq : fractions) {
+            Size n = limbs_for(digits, guard);
+            Limbs f = fraction(mq[0], mq[1], n);
+            std::string out(std::size_t(digits), '?');
+            ASSERT_EQ(fraction_to_decimal(arena, f.data(), n, digits, guard, &out[0]), Conversion::ok)
+                << mq[0] << "/" << mq[1] << " to " << digits;
+            EXPECT_EQ(out, decimal_fraction(mq[0], mq[1], digits))
+                << mq[0] << "/" << mq[1] << " to " << digits;
+        }
+    }
+}
+
+TEST(FractionToDecimal, RefusesWhereTheDigitsAfterTheLastAreAllZerosOrNines)
+{
+    Arena arena;
+    const int guard = 64;
+    for (Size digits : {5, 19, 400, 3000}) {
+        Size n = limbs_for(digits, guard);
+        Limbs three_eighths = fraction(3, 8, n);  // 0.375000...
+        Limbs nines(std::size_t(n), limb_max);    // 0.999...
+        // 0.4999... just below one half, a run of nines right after the first digit
+        Limbs below_half(std::size_t(n), limb_max);
+        below_half[std::size_t(n - 1)] = limb_max >> 1;
+        std::string out(std::size_t(digits), '?');
+        for (const Limbs* f : {&three_eighths, &nines, &below_half}) {
+            EXPECT_EQ(fraction_to_decimal(arena, f->data(), n, digits, guard, &out[0]),
+                      Conversion::undecidable)
+                << digits;
+        }
+    }
 }
 
 // Sizes around the decimal chunks, the conversion's base case and its splits, and the limb
 // counts of the working precision, for either limb width.
-std::vector<long> pi_sizes() {
-  std::vector<long> sizes;
-  for (long d = 1; d <= 40; ++d) sizes.push_back(d);
-  for (long chunk : {9L, 19L}) {
-    for (long base = chunk * 16; base <= 40000; base *= 2) {
-      for (long d : {base - 1, base, base + 1, base + 2}) sizes.push_back(d);
+std::vector<long> pi_sizes()
+{
+    std::vector<long> sizes;
+    for (long d = 1; d <= 40; ++d)
+        sizes.push_back(d);
+    for (long chunk : {9L, 19L}) {
+        for (long base = chunk * 16; base <= 40000; base *= 2) {
+            for (long d : {base - 1, base, base + 1, base + 2})
+                sizes.push_back(d);
+        }
     }
-  }
-  for (long d : {63L, 64L, 65L, 96L, 97L, 5000L, 10000L, 50000L, 100000L}) sizes.push_back(d);
-  std::sort(sizes.begin(), sizes.end());
-  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-  return sizes;
+    for (long d : {63L, 64L, 65L, 96L, 97L, 5000L, 10000L, 50000L, 100000L})
+        sizes.push_back(d);
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
 }
 
-TEST(PiDigits, EverySizeMatchesTheReferenceAndPrefixesTheNext) {
-  const std::string& reference = pi_reference();
-  ASSERT_FALSE(reference.empty()) << "reference digits missing or damaged";
-  std::string previous;
-  for (long d : pi_sizes()) {
-    std::string out(std::size_t(d), '?');
-    ASSERT_TRUE(pi_digits(d, &out[0])) << d;
-    EXPECT_EQ(out, reference.substr(0, std::size_t(d))) << d;
-    EXPECT_EQ(out.compare(0, previous.size(), previous), 0) << previous.size() << " is no prefix of " << d;
-    previous = out;
-  }
+TEST(PiDigits, EverySizeMatchesTheReferenceAndPrefixesTheNext)
+{
+    const std::string& reference = pi_reference();
+    ASSERT_FALSE(reference.empty()) << "reference digits missing or damaged";
+    std::string previous;
+    for (long d : pi_sizes()) {
+        std::string out(std::size_t(d), '?');
+        ASSERT_TRUE(pi_digits(d, &out[0])) << d;
+        EXPECT_EQ(out, reference.substr(0, std::size_t(d))) << d;
+        EXPECT_EQ(out.compare(0, previous.size(), previous), 0)
+            << previous.size() << " is no prefix of " << d;
+        previous = out;
+    }
 }
 
 // Pi's first run of six nines starts at its 763rd digit ("...13499999983729..."): stopping
 // just before it leaves a remainder 0.999999837..., which a narrow guard cannot decide.
-TEST(PiDigits, AnUndecidablePlaceIsComputedAgainWithMoreGuardBits) {
-  const std::string& reference = pi_reference();
-  ASSERT_FALSE(reference.empty());
-  std::size_t run = reference.find("999999");
-  ASSERT_EQ(run, 762u);
-  std::string out(run, '?');
-  EXPECT_EQ(pi_digits_attempt(long(run), 16, &out[0], nullptr, 0), PiStatus::undecidable);
-  EXPECT_EQ(out, std::string(run, '?'));
-  PiStats stats;
-  PiLimits narrow;
-  narrow.first_guard_bits = 16;
-  ASSERT_TRUE(pi_digits(long(run), &out[0], &stats, narrow));
-  EXPECT_EQ(stats.attempts, 2);
-  EXPECT_EQ(out, reference.substr(0, run));
+TEST(PiDigits, AnUndecidablePlaceIsComputedAgainWithMoreGuardBits)
+{
+    const std::string& reference = pi_reference();
+    ASSERT_FALSE(reference.empty());
+    std::size_t run = reference.find("999999");
+    ASSERT_EQ(run, 762u);
+    std::string out(run, '?');
+    EXPECT_EQ(pi_digits_attempt(long(run), 16, &out[0], nullptr, 0), PiStatus::undecidable);
+    EXPECT_EQ(out, std::string(run, '?'));
+    PiStats stats;
+    PiLimits narrow;
+    narrow.first_guard_bits = 16;
+    ASSERT_TRUE(pi_digits(long(run), &out[0], &stats, narrow));
+    EXPECT_EQ(stats.attempts, 2);
+    EXPECT_EQ(out, reference.substr(0, run));
 }
 
-TEST(PiDigits, RunningOutOfMemoryFailsCleanlyAtEveryStage) {
-  const long digits = 30000;
-  std::string out(std::size_t(digits), '?');
-  PiStats stats;
-  ASSERT_TRUE(pi_digits(digits, &out[0], &stats));
-  ASSERT_GT(stats.peak_bytes, 0u);
-  const std::string untouched(std::size_t(digits), '#');
-  for (double share : {0.0001, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99}) {
-    PiLimits limits;
-    limits.byte_limit = std::size_t(double(stats.peak_bytes) * share);
-    std::string buffer = untouched;
-    EXPECT_FALSE(pi_digits(digits, &buffer[0], nullptr, limits)) << share;
-    EXPECT_EQ(buffer, untouched) << share;
-  }
-  PiLimits enough;
-  enough.byte_limit = stats.peak_bytes;
-  EXPECT_TRUE(pi_digits(digits, &out[0], nullptr, enough));
+TEST(PiDigits, RunningOutOfMemoryFailsCleanlyAtEveryStage)
+{
+    const long digits = 30000;
+    std::string out(std::size_t(digits), '?');
+    PiStats stats;
+    ASSERT_TRUE(pi_digits(digits, &out[0], &stats));
+    ASSERT_GT(stats.peak_bytes, 0u);
+    const std::string untouched(std::size_t(digits), '#');
+    for (double share : {0.0001, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99}) {
+        PiLimits limits;
+        limits.byte_limit = std::size_t(double(stats.peak_bytes) * share);
+        std::string buffer = untouched;
+        EXPECT_FALSE(pi_digits(digits, &buffer[0], nullptr, limits)) << share;
+        EXPECT_EQ(buffer, untouched) << share;
+    }
+    PiLimits enough;
+    enough.byte_limit = stats.peak_bytes;
+    EXPECT_TRUE(pi_digits(digits, &out[0], nullptr, enough));
 }
 
-TEST(PiDigits, RejectsCountsOutsideItsRange) {
-  char out[4] = {'#', '#', '#', '#'};
-  EXPECT_FALSE(pi_digits(0, out));
-  EXPECT_FALSE(pi_digits(-1, out));
-  EXPECT_FALSE(pi_digits(max_pi_digits + 1, out));
-  EXPECT_FALSE(pi_digits(3, nullptr));
-  EXPECT_EQ(std::string(out, 4), "####");
+TEST(PiDigits, RejectsCountsOutsideItsRange)
+{
+    char out[4] = {'#', '#', '#', '#'};
+    EXPECT_FALSE(pi_digits(0, out));
+    EXPECT_FALSE(pi_digits(-1, out));
+    EXPECT_FALSE(pi_digits(max_pi_digits + 1, out));
+    EXPECT_FALSE(pi_digits(3, nullptr));
+    EXPECT_EQ(std::string(out, 4), "####");
 }
 
 }  // namespace

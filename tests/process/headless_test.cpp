@@ -7,7 +7,8 @@
 namespace {
 
 const char FAST_PROFILE[] =
-    "# Norvale VireoSPDSET profile\r\n[SPDSET]\r\nCPUFRAC=16\r\nDIV_CPU=1\r\nDIV_CPU_FRAC_EN=0\r\nVDDD_TRG=30\r\n";
+    "# Norvale VireoSPDSET "
+    "profile\r\n[SPDSET]\r\nCPUFRAC=16\r\nDIV_CPU=1\r\nDIV_CPU_FRAC_EN=0\r\nVDDD_TRG=30\r\n";
 const wchar_t APPLY_FAILED[] = L"Failed to apply the profile (read-back mismatch).";
 
 class Headless : public ::testing::Test {

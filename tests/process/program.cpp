@@ -5,7 +5,7 @@
 std::wstring build_folder()
 {
     wchar_t path[MAX_PATH];
-    GetModuleFileNameW(NULL, path, MAX_PATH);
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring s(path);
     return s.substr(0, s.rfind(L'\\'));
 }
@@ -21,12 +21,13 @@ std::string narrow(const std::wstring& text)
 std::string read_whole_file(const std::wstring& path)
 {
     std::string bytes;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return bytes;
     char chunk[4096];
     DWORD got = 0;
-    while (ReadFile(f, chunk, sizeof chunk, &got, NULL) && got > 0)
+    while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got > 0)
         bytes.append(chunk, got);
     CloseHandle(f);
     return bytes;
@@ -62,7 +63,7 @@ DeployedProgram::DeployedProgram(bool with_driver, size_t folder_length)
     if (folder_length > folder_.size())
         folder_ += L"-" + std::wstring(folder_length - folder_.size() - 1, L'x');
     remove_tree(folder_);
-    CreateDirectoryW(folder_.c_str(), NULL);
+    CreateDirectoryW(folder_.c_str(), nullptr);
     std::wstring bin = build_folder();
     EXPECT_TRUE(CopyFileW((bin + L"\\Halyx.exe").c_str(), path(L"Halyx.exe").c_str(), FALSE));
     if (with_driver) {
@@ -80,7 +81,7 @@ bool DeployedProgram::attach_chip() const
 DeployedProgram::~DeployedProgram()
 {
     soc_detach();
-    SetEnvironmentVariableW(L"HALYX_SOC", NULL);
+    SetEnvironmentVariableW(L"HALYX_SOC", nullptr);
     remove_tree(folder_);
 }
 
@@ -88,7 +89,7 @@ WatchResult DeployedProgram::run(const std::wstring& arguments) const
 {
     WatchResult result;
     std::wstring command = L"\"" + path(L"Halyx.exe") + L"\" " + arguments;
-    EXPECT_TRUE(watch_run(command.c_str(), folder_.c_str(), PROGRAM_TIMEOUT_MS, NULL, &result));
+    EXPECT_TRUE(watch_run(command.c_str(), folder_.c_str(), PROGRAM_TIMEOUT_MS, nullptr, &result));
     EXPECT_FALSE(result.timed_out);
     return result;
 }
@@ -97,11 +98,12 @@ void DeployedProgram::write_file(const std::wstring& name, const std::string& by
 {
     size_t slash = name.rfind(L'\\');
     if (slash != std::wstring::npos)
-        CreateDirectoryW(path(name.substr(0, slash)).c_str(), NULL);
-    HANDLE f = CreateFileW(path(name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        CreateDirectoryW(path(name.substr(0, slash)).c_str(), nullptr);
+    HANDLE f = CreateFileW(path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     DWORD written = 0;
-    WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
     CloseHandle(f);
     ASSERT_EQ(written, bytes.size());
 }

@@ -9,29 +9,34 @@
 
 namespace {
 
-std::wstring listed() {
+std::wstring listed()
+{
     std::wstring all;
-    for (int32_t i = 0; i < profile_count; ++i) all += std::wstring(profile_list[i]) + L"|";
+    for (int32_t i = 0; i < profile_count; ++i)
+        all += std::wstring(profile_list[i]) + L"|";
     return all;
 }
 
-class ProfileDir : public TempProfiles {};
+class ProfileDir : public TempProfiles { };
 
-TEST_F(ProfileDir, ScanListsValidProfileFilesSorted) {
-    for (const wchar_t* file : {L"b.ini", L"A.INI", L"c.txt", L"x .ini", L".ini"}) write_file(file, "");
+TEST_F(ProfileDir, ScanListsValidProfileFilesSorted)
+{
+    for (const wchar_t* file : {L"b.ini", L"A.INI", L"c.txt", L"x .ini", L".ini"})
+        write_file(file, "");
     make_folder(L"d.ini");
     scan_profiles();
     EXPECT_EQ(listed(), L"A|b|");
     EXPECT_EQ(profile_count, 2);
 }
 
-TEST_F(ProfileDir, ScanNamesAndSuffixes) {
+TEST_F(ProfileDir, ScanNamesAndSuffixes)
+{
     const std::wstring name_40(40, L'n');
     const struct {
         std::wstring file;
         std::wstring listed_as;  // empty: not listed
     } cases[] = {
-        {name_40 + L".ini", name_40},            // 44 units
+        {name_40 + L".ini", name_40},             // 44 units
         {std::wstring(41, L'o') + L".ini", L""},  // 45 units
         {L"x.ini.ini", L"x.ini"},
         {L"m.Ini", L"m"},
@@ -42,18 +47,21 @@ TEST_F(ProfileDir, ScanNamesAndSuffixes) {
     std::vector<std::wstring> expected;
     for (const auto& c : cases) {
         write_file(c.file, "");
-        if (!c.listed_as.empty()) expected.push_back(c.listed_as);
+        if (!c.listed_as.empty())
+            expected.push_back(c.listed_as);
     }
     std::sort(expected.begin(), expected.end(), [](const std::wstring& a, const std::wstring& b) {
         return compare_nocase(a.c_str(), b.c_str()) < 0;
     });
     std::wstring all;
-    for (const std::wstring& e : expected) all += e + L"|";
+    for (const std::wstring& e : expected)
+        all += e + L"|";
     scan_profiles();
     EXPECT_EQ(listed(), all);
 }
 
-TEST_F(ProfileDir, ScanKeepsTheFirstSixtyFourSorted) {
+TEST_F(ProfileDir, ScanKeepsTheFirstSixtyFourSorted)
+{
     for (int i = 0; i < 70; ++i) {
         // Names in an order unlike the sorted one, with mixed letter case.
         int k = (i * 37) % 70;
@@ -69,7 +77,8 @@ TEST_F(ProfileDir, ScanKeepsTheFirstSixtyFourSorted) {
     }
 }
 
-TEST_F(ProfileDir, ScanStartsAfreshEachTime) {
+TEST_F(ProfileDir, ScanStartsAfreshEachTime)
+{
     write_file(L"one.ini", "");
     write_file(L"two.ini", "");
     scan_profiles();
@@ -79,7 +88,8 @@ TEST_F(ProfileDir, ScanStartsAfreshEachTime) {
     EXPECT_EQ(listed(), L"one|");
 }
 
-TEST_F(ProfileDir, MissingOrUnsetFolderGivesAnEmptyList) {
+TEST_F(ProfileDir, MissingOrUnsetFolderGivesAnEmptyList)
+{
     write_file(L"one.ini", "");
     scan_profiles();
     ASSERT_EQ(profile_count, 1);
@@ -92,7 +102,8 @@ TEST_F(ProfileDir, MissingOrUnsetFolderGivesAnEmptyList) {
     EXPECT_EQ(profile_count, 0);
 }
 
-TEST_F(ProfileDir, PaddedPathsNameTheFolder) {
+TEST_F(ProfileDir, PaddedPathsNameTheFolder)
+{
     // The boundary tests below rely on the padding naming the real folder.
     write_file(L"a.ini", "");
     for (size_t length : {folder.size() + 2, folder.size() + 3, size_t(200), size_t(201)}) {
@@ -103,7 +114,8 @@ TEST_F(ProfileDir, PaddedPathsNameTheFolder) {
     }
 }
 
-TEST_F(ProfileDir, SearchPatternThatWouldNotFitGivesAnEmptyList) {
+TEST_F(ProfileDir, SearchPatternThatWouldNotFitGivesAnEmptyList)
+{
     write_file(L"a.ini", "");
     // "\*.ini" is 6 units: 253 + 6 + terminator fill a path exactly, 254 do not.
     wcscpy(profiles_dir, padded_folder(253).c_str());
@@ -114,7 +126,8 @@ TEST_F(ProfileDir, SearchPatternThatWouldNotFitGivesAnEmptyList) {
     EXPECT_EQ(profile_count, 0);
 }
 
-TEST_F(ProfileDir, ProfilePathRefusesWhatWouldNotFit) {
+TEST_F(ProfileDir, ProfilePathRefusesWhatWouldNotFit)
+{
     const std::wstring name(40, L'z');
     // "\" + 40 units + ".ini" = 45: a folder of 214 units leaves room for the terminator.
     const struct {
@@ -132,24 +145,28 @@ TEST_F(ProfileDir, ProfilePathRefusesWhatWouldNotFit) {
         } else {
             EXPECT_EQ(path[0], 0);
         }
-        for (int i = MAX_PATH; i < MAX_PATH + 8; ++i) ASSERT_EQ(path[i], L'#');
+        for (int i = MAX_PATH; i < MAX_PATH + 8; ++i)
+            ASSERT_EQ(path[i], L'#');
     }
 }
 
-TEST_F(ProfileDir, ProfilePathWithoutFolderIsRefused) {
+TEST_F(ProfileDir, ProfilePathWithoutFolderIsRefused)
+{
     profiles_dir[0] = 0;
     wchar_t path[MAX_PATH];
     EXPECT_FALSE(profile_path(L"a", path));
     EXPECT_EQ(path[0], 0);
 }
 
-TEST_F(ProfileDir, ProfilePathSpellsTheFile) {
+TEST_F(ProfileDir, ProfilePathSpellsTheFile)
+{
     wchar_t path[MAX_PATH];
     ASSERT_TRUE(profile_path(L"x.ini", path));
     EXPECT_EQ(std::wstring(path), folder + L"\\x.ini.ini");
 }
 
-TEST_F(ProfileDir, ExistsForFilesAndFoldersOfTheName) {
+TEST_F(ProfileDir, ExistsForFilesAndFoldersOfTheName)
+{
     write_file(L"file.ini", "");
     make_folder(L"x.ini");
     EXPECT_TRUE(profile_exists(L"file"));
@@ -167,18 +184,20 @@ TEST_F(ProfileDir, ExistsForFilesAndFoldersOfTheName) {
 // program in a folder of the test's own, not beside the tests.
 class InitProfilesDir : public TempProfiles {
 protected:
-    DWORD run_probe() {
+    DWORD run_probe()
+    {
         wchar_t self[MAX_PATH];
         GetModuleFileNameW(nullptr, self, MAX_PATH);
         std::wstring source = self;
         source = source.substr(0, source.rfind(L'\\')) + L"\\profiles_dir_probe.exe";
         std::wstring probe = path_of(L"probe.exe");
-        if (!exists(L"probe.exe") && !CopyFileW(source.c_str(), probe.c_str(), TRUE)) return 99;
+        if (!exists(L"probe.exe") && !CopyFileW(source.c_str(), probe.c_str(), TRUE))
+            return 99;
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process = {};
-        if (!CreateProcessW(probe.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
-                            nullptr, &startup, &process)) {
+        if (!CreateProcessW(probe.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process)) {
             return 98;
         }
         WaitForSingleObject(process.hProcess, INFINITE);
@@ -190,7 +209,8 @@ protected:
     }
 };
 
-TEST_F(InitProfilesDir, CreatesTheFolderBesideTheProgram) {
+TEST_F(InitProfilesDir, CreatesTheFolderBesideTheProgram)
+{
     ASSERT_EQ(run_probe(), 0u);
     DWORD attributes = GetFileAttributesW(path_of(L"profiles").c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
@@ -200,7 +220,8 @@ TEST_F(InitProfilesDir, CreatesTheFolderBesideTheProgram) {
     EXPECT_EQ(read_file(L"profiles\\kept.ini"), "x");
 }
 
-TEST_F(InitProfilesDir, FailsWhenAFileHasTheFoldersName) {
+TEST_F(InitProfilesDir, FailsWhenAFileHasTheFoldersName)
+{
     write_file(L"profiles", "");
     EXPECT_EQ(run_probe(), 1u);
 }

@@ -16,14 +16,16 @@ const wchar_t MSG_READ_FAILED[] = L"Could not read the profile file.";
 
 // Every record the sliders can give: CPUFRAC 12..35, integer divider 1..6 or fractional 33..63,
 // VDDD_TRG 0..30.
-std::vector<ClockSettings> slider_records() {
+std::vector<ClockSettings> slider_records()
+{
     std::vector<ClockSettings> all;
     for (int32_t f = 12; f <= 35; ++f) {
         for (int32_t mode = 0; mode <= 1; ++mode) {
             int32_t lo = mode ? 33 : 1;
             int32_t hi = mode ? 63 : 6;
             for (int32_t d = lo; d <= hi; ++d) {
-                for (int32_t v = 0; v <= 30; ++v) all.push_back({f, d, mode, v});
+                for (int32_t v = 0; v <= 30; ++v)
+                    all.push_back({f, d, mode, v});
             }
         }
     }
@@ -31,7 +33,8 @@ std::vector<ClockSettings> slider_records() {
 }
 
 // The file as the format describes it, built independently of the writer.
-std::string documented_file(const ClockSettings& s) {
+std::string documented_file(const ClockSettings& s)
+{
     uint32_t khz = cpu_clock_khz(s);
     uint32_t mv = vddd_millivolts(s.vddd_trg);
     char text[512];
@@ -44,28 +47,31 @@ std::string documented_file(const ClockSettings& s) {
     return text;
 }
 
-std::string formatted(const ClockSettings& s) {
+std::string formatted(const ClockSettings& s)
+{
     char bytes[PROFILE_WRITE_MAX];
     uint32_t count = format_profile_bytes(s, bytes);
     return std::string(bytes, count);
 }
 
-std::wstring describe(const ClockSettings& s) {
+std::wstring describe(const ClockSettings& s)
+{
     return std::to_wstring(s.cpufrac) + L"/" + std::to_wstring(s.div_cpu) + L"/" +
            std::to_wstring(s.div_cpu_frac_en) + L"/" + std::to_wstring(s.vddd_trg);
 }
 
-TEST(ProfileFormat, FactoryDefaultsBytes) {
+TEST(ProfileFormat, FactoryDefaultsBytes)
+{
     std::string bytes = formatted(FACTORY_DEFAULTS);
     EXPECT_EQ(bytes.size(), 139u);
     EXPECT_EQ(bytes, FACTORY_FILE);
 }
 
-TEST(ProfileFormat, ExtremeRecordsAreWrittenWhole) {
+TEST(ProfileFormat, ExtremeRecordsAreWrittenWhole)
+{
     const int32_t lowest = -2147483647 - 1;
-    const ClockSettings extremes[] = {{lowest, lowest, lowest, lowest},
-                                      {1, -1, 1, -1},
-                                      {2147483647, 2147483647, 2147483647, 2147483647}};
+    const ClockSettings extremes[] = {
+        {lowest, lowest, lowest, lowest}, {1, -1, 1, -1}, {2147483647, 2147483647, 2147483647, 2147483647}};
     for (const ClockSettings& s : extremes) {
         std::string bytes = formatted(s);
         EXPECT_LE(bytes.size(), 187u);
@@ -73,7 +79,8 @@ TEST(ProfileFormat, ExtremeRecordsAreWrittenWhole) {
     }
 }
 
-TEST(ProfileFormat, EverySliderRecordReadsBackInMemory) {
+TEST(ProfileFormat, EverySliderRecordReadsBackInMemory)
+{
     for (const ClockSettings& s : slider_records()) {
         std::string bytes = formatted(s);
         ASSERT_EQ(bytes, documented_file(s)) << describe(s);
@@ -93,7 +100,8 @@ protected:
     const std::string original = "CPUFRAC=20\r\nDIV_CPU=2\r\nVDDD_TRG=10\r\n";
     const ClockSettings original_record = {20, 2, 0, 10};
 
-    void expect_loads(const wchar_t* name, const ClockSettings& expected) {
+    void expect_loads(const wchar_t* name, const ClockSettings& expected)
+    {
         ClockSettings got = SENTINEL;
         const wchar_t* message = nullptr;
         ASSERT_TRUE(load_profile(name, &got, &message)) << name << L": " << message;
@@ -101,7 +109,8 @@ protected:
     }
 };
 
-TEST_F(ProfileFile, ReaderCasesThroughRealFiles) {
+TEST_F(ProfileFile, ReaderCasesThroughRealFiles)
+{
     for (const ReaderCase& c : reader_cases()) {
         SCOPED_TRACE(c.label);
         write_file(L"case.ini", c.bytes);
@@ -112,14 +121,16 @@ TEST_F(ProfileFile, ReaderCasesThroughRealFiles) {
     }
 }
 
-TEST_F(ProfileFile, FactoryDefaultsFileByteForByte) {
+TEST_F(ProfileFile, FactoryDefaultsFileByteForByte)
+{
     ASSERT_TRUE(write_profile(L"factory", FACTORY_DEFAULTS));
     EXPECT_EQ(read_file(L"factory.ini"), FACTORY_FILE);
     expect_loads(L"factory", FACTORY_DEFAULTS);
     EXPECT_EQ(listing(), L"factory.ini ");
 }
 
-TEST_F(ProfileFile, SampleOfSliderRecordsThroughRealFiles) {
+TEST_F(ProfileFile, SampleOfSliderRecordsThroughRealFiles)
+{
     // Each save goes over the one before it.
     std::vector<ClockSettings> all = slider_records();
     ClockSettings last = {};
@@ -133,14 +144,16 @@ TEST_F(ProfileFile, SampleOfSliderRecordsThroughRealFiles) {
     EXPECT_EQ(listing(), L"round trip.ini ");
 }
 
-TEST_F(ProfileFile, SavingOverAProfileReplacesItWhole) {
+TEST_F(ProfileFile, SavingOverAProfileReplacesItWhole)
+{
     write_file(L"long.ini", original + std::string(1500, '#') + "\r\n");
     ASSERT_TRUE(write_profile(L"long", FACTORY_DEFAULTS));
     EXPECT_EQ(read_file(L"long.ini"), FACTORY_FILE);
     EXPECT_EQ(listing(), L"long.ini ");
 }
 
-TEST_F(ProfileFile, FailedCreationOfTheNewFileLeavesTheProfile) {
+TEST_F(ProfileFile, FailedCreationOfTheNewFileLeavesTheProfile)
+{
     write_file(L"keep.ini", original);
     make_folder(L"keep.new");  // where the new bytes would go
     EXPECT_FALSE(write_profile(L"keep", FACTORY_DEFAULTS));
@@ -148,12 +161,13 @@ TEST_F(ProfileFile, FailedCreationOfTheNewFileLeavesTheProfile) {
     EXPECT_EQ(listing(), L"keep.ini keep.new\\ ");
 }
 
-TEST_F(ProfileFile, FailedReplacementLeavesTheProfileAndRemovesTheNewFile) {
+TEST_F(ProfileFile, FailedReplacementLeavesTheProfileAndRemovesTheNewFile)
+{
     write_file(L"keep.ini", original);
     // Another reader holds the profile without allowing it to be renamed or deleted, so the
     // complete new file cannot take its place.
-    HANDLE reader = CreateFileW(path_of(L"keep.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE reader = CreateFileW(path_of(L"keep.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(write_profile(L"keep", FACTORY_DEFAULTS));
     CloseHandle(reader);
@@ -162,13 +176,15 @@ TEST_F(ProfileFile, FailedReplacementLeavesTheProfileAndRemovesTheNewFile) {
     expect_loads(L"keep", original_record);
 }
 
-TEST_F(ProfileFile, FailedWriteOfANewProfileLeavesNothing) {
+TEST_F(ProfileFile, FailedWriteOfANewProfileLeavesNothing)
+{
     make_folder(L"fresh.new");
     EXPECT_FALSE(write_profile(L"fresh", FACTORY_DEFAULTS));
     EXPECT_EQ(listing(), L"fresh.new\\ ");
 }
 
-TEST_F(ProfileFile, LeftoversOfAnInterruptedSaveAreNeitherListedNorLoaded) {
+TEST_F(ProfileFile, LeftoversOfAnInterruptedSaveAreNeitherListedNorLoaded)
+{
     write_file(L"keep.ini", original);
     write_file(L"keep.new", "CPUFRAC=3");
     write_file(L"keep.old", "CPUFRAC=12\r\nDIV_CPU=1\r\nVDDD_TRG=0\r\n");
@@ -186,7 +202,8 @@ TEST_F(ProfileFile, LeftoversOfAnInterruptedSaveAreNeitherListedNorLoaded) {
     EXPECT_EQ(listing(), L"gone.new keep.ini ");
 }
 
-TEST_F(ProfileFile, WhatCannotBeOverwrittenIsRefused) {
+TEST_F(ProfileFile, WhatCannotBeOverwrittenIsRefused)
+{
     write_file(L"ro.ini", original);
     ASSERT_TRUE(SetFileAttributesW(path_of(L"ro.ini").c_str(), FILE_ATTRIBUTE_READONLY));
     make_folder(L"dir.ini");
@@ -196,7 +213,8 @@ TEST_F(ProfileFile, WhatCannotBeOverwrittenIsRefused) {
     EXPECT_EQ(listing(), L"dir.ini\\ ro.ini ");
 }
 
-TEST_F(ProfileFile, WriteNeedsTheFolderAndAPathThatFits) {
+TEST_F(ProfileFile, WriteNeedsTheFolderAndAPathThatFits)
+{
     wcscpy(profiles_dir, path_of(L"absent").c_str());
     EXPECT_FALSE(write_profile(L"a", FACTORY_DEFAULTS));
     // 215 units of folder + "\" + 40 + ".ini" leave no room for the terminator; 214 do.
@@ -215,14 +233,15 @@ TEST_F(ProfileFile, WriteNeedsTheFolderAndAPathThatFits) {
     EXPECT_EQ(std::wstring(message != nullptr ? message : L"(none)"), MSG_NOT_FOUND);
 }
 
-TEST_F(ProfileFile, LoadFailures) {
+TEST_F(ProfileFile, LoadFailures)
+{
     make_folder(L"folder.ini");
     const std::wstring forty_one(41, L'x');
     const struct {
         std::wstring name;
         const wchar_t* message;
     } cases[] = {
-        {L"a*b", MSG_INVALID_NAME}, {L"", MSG_INVALID_NAME},     {L" x", MSG_INVALID_NAME},
+        {L"a*b", MSG_INVALID_NAME}, {L"", MSG_INVALID_NAME},       {L" x", MSG_INVALID_NAME},
         {L"x.", MSG_INVALID_NAME},  {forty_one, MSG_INVALID_NAME}, {L"missing", MSG_NOT_FOUND},
         {L"folder", MSG_NOT_FOUND},
     };
@@ -237,13 +256,15 @@ TEST_F(ProfileFile, LoadFailures) {
 // A file that opens but cannot be read: the "profiles folder" is a pipe namespace, and the
 // test's end of the pipe lets the reader connect and then drops it, so the read fails however
 // the two threads interleave.
-DWORD WINAPI connect_and_drop(void* pipe) {
+DWORD WINAPI connect_and_drop(void* pipe)
+{
     ConnectNamedPipe(pipe, nullptr);
     DisconnectNamedPipe(pipe);
     return 0;
 }
 
-TEST_F(ProfileFile, LoadReportsAFailedRead) {
+TEST_F(ProfileFile, LoadReportsAFailedRead)
+{
     std::wstring pipes = L"\\\\.\\pipe\\halyx-profiles-" + std::to_wstring(GetCurrentProcessId());
     HANDLE pipe = CreateNamedPipeW((pipes + L"\\x.ini").c_str(), PIPE_ACCESS_OUTBOUND,
                                    PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
@@ -260,16 +281,18 @@ TEST_F(ProfileFile, LoadReportsAFailedRead) {
     CloseHandle(pipe);
 }
 
-TEST_F(ProfileFile, LoadSharesTheFileWithOtherReaders) {
+TEST_F(ProfileFile, LoadSharesTheFileWithOtherReaders)
+{
     write_file(L"shared.ini", FACTORY_FILE);
-    HANDLE reader = CreateFileW(path_of(L"shared.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE reader = CreateFileW(path_of(L"shared.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     expect_loads(L"shared", FACTORY_DEFAULTS);
     CloseHandle(reader);
 }
 
-TEST_F(ProfileFile, NameWithIniSuffixReadsTheDoubleSuffixFile) {
+TEST_F(ProfileFile, NameWithIniSuffixReadsTheDoubleSuffixFile)
+{
     write_file(L"x.ini.ini", FACTORY_FILE);
     write_file(L"x.ini", original);
     expect_loads(L"x.ini", FACTORY_DEFAULTS);

@@ -9,14 +9,16 @@ namespace {
 typedef std::basic_string<text16> Text;
 
 // What load_profile does after its read: the file's first bytes, as many as one read takes.
-bool read_from_memory(const std::string& file, ClockSettings* settings, const text16** message) {
+bool read_from_memory(const std::string& file, ClockSettings* settings, const text16** message)
+{
     char buffer[PROFILE_READ_BUFFER];
     uint32_t count = static_cast<uint32_t>(std::min<size_t>(file.size(), PROFILE_READ_REQUEST));
     std::memcpy(buffer, file.data(), count);
     return parse_profile_read(buffer, count, settings, message);
 }
 
-TEST(ProfileReader, Cases) {
+TEST(ProfileReader, Cases)
+{
     for (const ReaderCase& c : reader_cases()) {
         SCOPED_TRACE(c.label);
         ClockSettings settings = SENTINEL;
@@ -26,7 +28,8 @@ TEST(ProfileReader, Cases) {
     }
 }
 
-TEST(ProfileReader, SuccessLeavesTheMessageAlone) {
+TEST(ProfileReader, SuccessLeavesTheMessageAlone)
+{
     char text[] = "CPUFRAC=19\nDIV_CPU=1\nVDDD_TRG=30\n";
     const text16 before[] = T16("before");
     const text16* message = before;
@@ -35,7 +38,8 @@ TEST(ProfileReader, SuccessLeavesTheMessageAlone) {
     EXPECT_EQ(message, before);
 }
 
-TEST(ProfileReader, ParsesTheTextInPlaceWithoutReadingPastItsEnd) {
+TEST(ProfileReader, ParsesTheTextInPlaceWithoutReadingPastItsEnd)
+{
     // A text that is not followed by more memory of its own: the parser must stop at the
     // terminator even when the last line has neither line end nor value.
     const char* texts[] = {"CPUFRAC", "CPUFRAC=", "\xEF", "\xEF\xBB", "  ", "#", "="};
@@ -49,20 +53,34 @@ TEST(ProfileReader, ParsesTheTextInPlaceWithoutReadingPastItsEnd) {
     }
 }
 
-TEST(ProfileNumber, Grammar) {
+TEST(ProfileNumber, Grammar)
+{
     const struct {
         const char* text;
         bool ok;
         int32_t value;
     } cases[] = {
-        {"0", true, 0},           {"19", true, 19},        {" 19 ", true, 19},
-        {"\t19\t", true, 19},     {"0019", true, 19},      {"100000", true, 100000},
-        {"000000000000100000", true, 100000},              {"100001", false, 0},
-        {"1000000", false, 0},    {"99999999999999999999", false, 0},
-        {"", false, 0},           {" ", false, 0},         {"-1", false, 0},
-        {"+1", false, 0},         {"1 9", false, 0},       {"19;", false, 0},
-        {"19 ;x", false, 0},      {"0x10", false, 0},      {"1e3", false, 0},
-        {"\n19", false, 0},       {"19\r", false, 0},
+        {"0", true, 0},
+        {"19", true, 19},
+        {" 19 ", true, 19},
+        {"\t19\t", true, 19},
+        {"0019", true, 19},
+        {"100000", true, 100000},
+        {"000000000000100000", true, 100000},
+        {"100001", false, 0},
+        {"1000000", false, 0},
+        {"99999999999999999999", false, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {"-1", false, 0},
+        {"+1", false, 0},
+        {"1 9", false, 0},
+        {"19;", false, 0},
+        {"19 ;x", false, 0},
+        {"0x10", false, 0},
+        {"1e3", false, 0},
+        {"\n19", false, 0},
+        {"19\r", false, 0},
     };
     for (const auto& c : cases) {
         int32_t value = -7;
@@ -71,16 +89,24 @@ TEST(ProfileNumber, Grammar) {
     }
 }
 
-TEST(ProfileKeyEquals, WholeKeysAsciiLettersFolded) {
+TEST(ProfileKeyEquals, WholeKeysAsciiLettersFolded)
+{
     const struct {
         const char* a;
         const char* b;
         bool equal;
     } cases[] = {
-        {"CPUFRAC", "cpufrac", true},  {"CpuFrac", "CPUFRAC", true},   {"CPUFRAC", "CPUFRA", false},
-        {"CPUFRA", "CPUFRAC", false},  {"", "", true},                 {"", "A", false},
-        {"DIV_CPU", "DIV_CPU_FRAC_EN", false},                         {"[", "{", false},
-        {"@", "`", false},             {"\xC4", "\xE4", false},        {"\xC4", "\xC4", true},
+        {"CPUFRAC", "cpufrac", true},
+        {"CpuFrac", "CPUFRAC", true},
+        {"CPUFRAC", "CPUFRA", false},
+        {"CPUFRA", "CPUFRAC", false},
+        {"", "", true},
+        {"", "A", false},
+        {"DIV_CPU", "DIV_CPU_FRAC_EN", false},
+        {"[", "{", false},
+        {"@", "`", false},
+        {"\xC4", "\xE4", false},
+        {"\xC4", "\xC4", true},
         {"VDDD_TRG", "vddd_trg", true},
     };
     for (const auto& c : cases) {

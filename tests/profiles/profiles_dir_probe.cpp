@@ -5,12 +5,15 @@
 #include <cwchar>
 #include "profiles/profile_dir.h"
 
-int main() {
-    if (!init_profiles_dir()) return 1;
+int main()
+{
+    if (!init_profiles_dir())
+        return 1;
     wchar_t expected[MAX_PATH];
     GetModuleFileNameW(nullptr, expected, MAX_PATH);
     wchar_t* last = wcsrchr(expected, L'\\');
-    if (last != nullptr) *last = 0;
+    if (last != nullptr)
+        *last = 0;
     wcscat(expected, L"\\profiles");
     return wcscmp(expected, profiles_dir) == 0 ? 0 : 2;
 }

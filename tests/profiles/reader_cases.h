@@ -18,8 +18,7 @@ extern const text16 MSG_REQUIRED[];
 std::vector<ReaderCase> reader_cases();
 
 // Checks one reading's outcome against the case.
-void expect_reading(const ReaderCase& c, bool ok, const ClockSettings& settings,
-                    const text16* message);
+void expect_reading(const ReaderCase& c, bool ok, const ClockSettings& settings, const text16* message);
 
 // Starting contents of the record a reading fills, unlike any record a case expects.
 extern const ClockSettings SENTINEL;

@@ -8,14 +8,17 @@ namespace {
 int folder_serial = 0;
 
 // The entries of a folder without "." and "..".
-std::vector<WIN32_FIND_DATAW> entries_of(const std::wstring& path) {
+std::vector<WIN32_FIND_DATAW> entries_of(const std::wstring& path)
+{
     std::vector<WIN32_FIND_DATAW> entries;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return entries;
+    if (search == INVALID_HANDLE_VALUE)
+        return entries;
     do {
         std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..") entries.push_back(found);
+        if (name != L"." && name != L"..")
+            entries.push_back(found);
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return entries;
@@ -23,7 +26,8 @@ std::vector<WIN32_FIND_DATAW> entries_of(const std::wstring& path) {
 
 }  // namespace
 
-void remove_tree(const std::wstring& path) {
+void remove_tree(const std::wstring& path)
+{
     for (const WIN32_FIND_DATAW& entry : entries_of(path)) {
         std::wstring child = path + L"\\" + entry.cFileName;
         SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -36,7 +40,8 @@ void remove_tree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
-void TempProfiles::SetUp() {
+void TempProfiles::SetUp()
+{
     wchar_t temp[MAX_PATH];
     ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
     folder = std::wstring(temp) + L"halyx-profiles-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -48,12 +53,14 @@ void TempProfiles::SetUp() {
     wcscpy(profiles_dir, folder.c_str());
 }
 
-void TempProfiles::TearDown() {
+void TempProfiles::TearDown()
+{
     wcscpy(profiles_dir, saved_profiles_dir.c_str());
     remove_tree(folder);
 }
 
-void TempProfiles::write_file(const std::wstring& file, const std::string& bytes) const {
+void TempProfiles::write_file(const std::wstring& file, const std::string& bytes) const
+{
     HANDLE h = CreateFileW(path_of(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -63,42 +70,53 @@ void TempProfiles::write_file(const std::wstring& file, const std::string& bytes
     CloseHandle(h);
 }
 
-std::string TempProfiles::read_file(const std::wstring& file) const {
-    HANDLE h = CreateFileW(path_of(file).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+std::string TempProfiles::read_file(const std::wstring& file) const
+{
+    HANDLE h = CreateFileW(path_of(file).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return "<missing>";
     std::string bytes;
     char chunk[4096];
     DWORD got = 0;
-    while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
     CloseHandle(h);
     return bytes;
 }
 
-bool TempProfiles::exists(const std::wstring& file) const {
+bool TempProfiles::exists(const std::wstring& file) const
+{
     return GetFileAttributesW(path_of(file).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void TempProfiles::make_folder(const std::wstring& file) const {
+void TempProfiles::make_folder(const std::wstring& file) const
+{
     ASSERT_TRUE(CreateDirectoryW(path_of(file).c_str(), nullptr));
 }
 
-std::wstring TempProfiles::padded_folder(size_t length) const {
+std::wstring TempProfiles::padded_folder(size_t length) const
+{
     std::wstring dir = folder;
-    if ((length - dir.size()) % 2 != 0) dir += L"\\";  // a doubled separator counts once
-    while (dir.size() < length) dir += L"\\.";
+    if ((length - dir.size()) % 2 != 0)
+        dir += L"\\";  // a doubled separator counts once
+    while (dir.size() < length)
+        dir += L"\\.";
     return dir;
 }
 
-std::wstring TempProfiles::listing() const {
+std::wstring TempProfiles::listing() const
+{
     std::vector<std::wstring> names;
     for (const WIN32_FIND_DATAW& entry : entries_of(folder)) {
         std::wstring name = entry.cFileName;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) name += L"\\";
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            name += L"\\";
         names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     std::wstring all;
-    for (const std::wstring& n : names) all += n + L" ";
+    for (const std::wstring& n : names)
+        all += n + L" ";
     return all;
 }

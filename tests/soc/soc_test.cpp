@@ -11,17 +11,27 @@
 
 namespace {
 
-SocLogEntry log_entry(uint32_t i) {
+SocLogEntry log_entry(uint32_t i)
+{
     SocLogEntry entry = {};
     EXPECT_TRUE(soc_log_entry(i, &entry)) << i;
     return entry;
 }
 
-SocLogEntry last_entry() { return log_entry(soc_log_count() - 1); }
+SocLogEntry last_entry()
+{
+    return log_entry(soc_log_count() - 1);
+}
 
-bool file_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool file_exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
-std::wstring folder_of(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
+std::wstring folder_of(const std::wstring& path)
+{
+    return path.substr(0, path.find_last_of(L'\\'));
+}
 
 const uint32_t FIELD_ADDRESSES[] = {SOC_CPUFRAC_ADDRESS, SOC_DIV_CPU_ADDRESS, SOC_DIV_CPU_FRAC_EN_ADDRESS,
                                     SOC_VDDD_TRG_ADDRESS};
@@ -34,14 +44,16 @@ protected:
 
 // --- The state file ---------------------------------------------------------------------------
 
-TEST_F(Chip, NewFilePowersOnWithItsFolders) {
+TEST_F(Chip, NewFilePowersOnWithItsFolders)
+{
     EXPECT_TRUE(file_exists(chip_.path()));
     EXPECT_EQ(_wcsicmp(soc_state_path(), chip_.path().c_str()), 0);
     EXPECT_TRUE(in_power_on_state());
 }
 
 // Tests of read-modify-writes rely on bits around the fields that differ from byte to byte.
-TEST(PowerOnState, FieldsHoldTheFactoryDefaultsAmidDistinctOtherBits) {
+TEST(PowerOnState, FieldsHoldTheFactoryDefaultsAmidDistinctOtherBits)
+{
     const struct {
         uint8_t byte;
         uint8_t mask;
@@ -61,7 +73,8 @@ TEST(PowerOnState, FieldsHoldTheFactoryDefaultsAmidDistinctOtherBits) {
     }
 }
 
-TEST_F(Chip, StateOutlivesTheAttachment) {
+TEST_F(Chip, StateOutlivesTheAttachment)
+{
     ASSERT_TRUE(soc_write(SOC_VDDD_TRG_ADDRESS, 0x11));
     ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, false, 0));
     soc_detach();
@@ -71,7 +84,8 @@ TEST_F(Chip, StateOutlivesTheAttachment) {
     EXPECT_EQ(soc_log_count(), 1u);
 }
 
-TEST_F(Chip, AnotherPathIsAnotherChip) {
+TEST_F(Chip, AnotherPathIsAnotherChip)
+{
     uint64_t first_boot = soc_boot_id();
     ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x01));
     {
@@ -84,9 +98,11 @@ TEST_F(Chip, AnotherPathIsAnotherChip) {
     EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 0x01);
 }
 
-TEST_F(Chip, FileOfAnotherLayoutPowersOnAfresh) {
+TEST_F(Chip, FileOfAnotherLayoutPowersOnAfresh)
+{
     std::wstring path = folder_of(chip_.path()) + L"\\foreign.state";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     std::string junk(100, '\x5A');
     DWORD written = 0;
@@ -98,11 +114,14 @@ TEST_F(Chip, FileOfAnotherLayoutPowersOnAfresh) {
     DeleteFileW(path.c_str());
 }
 
-TEST_F(Chip, UnixPathLiesOnTheUnixDrive) {
-    std::wstring unix_path = L"/tmp/halyx-soc-test-" + std::to_wstring(GetCurrentProcessId()) + L"/new/chip.state";
+TEST_F(Chip, UnixPathLiesOnTheUnixDrive)
+{
+    std::wstring unix_path =
+        L"/tmp/halyx-soc-test-" + std::to_wstring(GetCurrentProcessId()) + L"/new/chip.state";
     std::wstring windows_path = L"Z:" + unix_path;
     for (wchar_t& c : windows_path) {
-        if (c == L'/') c = L'\\';
+        if (c == L'/')
+            c = L'\\';
     }
     ASSERT_TRUE(soc_attach_path(unix_path.c_str()));
     EXPECT_EQ(_wcsicmp(soc_state_path(), windows_path.c_str()), 0) << soc_state_path();
@@ -113,7 +132,8 @@ TEST_F(Chip, UnixPathLiesOnTheUnixDrive) {
     RemoveDirectoryW(folder_of(folder_of(windows_path)).c_str());
 }
 
-TEST_F(Chip, WithoutTheVariableTheChipLivesUnderProgramData) {
+TEST_F(Chip, WithoutTheVariableTheChipLivesUnderProgramData)
+{
     std::wstring program_data = folder_of(chip_.path()) + L"\\ProgramData";
     wchar_t saved[MAX_PATH] = {};
     DWORD had = GetEnvironmentVariableW(L"ProgramData", saved, MAX_PATH);
@@ -133,7 +153,8 @@ TEST_F(Chip, WithoutTheVariableTheChipLivesUnderProgramData) {
 
 // --- Registers, faults and the ways around them ----------------------------------------------
 
-TEST_F(Chip, OnlyTheTwoBlocksAreThere) {
+TEST_F(Chip, OnlyTheTwoBlocksAreThere)
+{
     const uint32_t outside[] = {SOC_CLOCK_BLOCK - 1, SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE, SOC_POWER_BLOCK - 1,
                                 SOC_POWER_BLOCK + SOC_BLOCK_SIZE, 0};
     for (uint32_t address : outside) {
@@ -148,7 +169,8 @@ TEST_F(Chip, OnlyTheTwoBlocksAreThere) {
     EXPECT_EQ(soc_log_count(), 0u);
 }
 
-TEST_F(Chip, FaultsCountOnlyTheirOwnKindAndAddress) {
+TEST_F(Chip, FaultsCountOnlyTheirOwnKindAndAddress)
+{
     ASSERT_TRUE(soc_fail(SocAccess::read, SOC_DIV_CPU_ADDRESS, true, 1));
     uint8_t byte = 0;
     // Writes of the address and reads of its neighbour do not count.
@@ -163,7 +185,8 @@ TEST_F(Chip, FaultsCountOnlyTheirOwnKindAndAddress) {
     EXPECT_EQ(soc_fault_count(), 0u);
 }
 
-TEST_F(Chip, NewFaultReplacesTheOldOneOfItsKindAndAddress) {
+TEST_F(Chip, NewFaultReplacesTheOldOneOfItsKindAndAddress)
+{
     ASSERT_TRUE(soc_fail(SocAccess::write, SOC_CPUFRAC_ADDRESS, false, 0));
     ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, false, 0));
     ASSERT_TRUE(soc_fail(SocAccess::write, SOC_CPUFRAC_ADDRESS, true, 2));
@@ -175,7 +198,8 @@ TEST_F(Chip, NewFaultReplacesTheOldOneOfItsKindAndAddress) {
     EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 4);
 }
 
-TEST_F(Chip, FaultTableHoldsSixteen) {
+TEST_F(Chip, FaultTableHoldsSixteen)
+{
     for (uint32_t i = 0; i < SOC_FAULT_CAPACITY; ++i) {
         ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CLOCK_BLOCK + i, false, 0)) << i;
     }
@@ -186,7 +210,8 @@ TEST_F(Chip, FaultTableHoldsSixteen) {
     EXPECT_TRUE(soc_read(SOC_CLOCK_BLOCK, &byte));
 }
 
-TEST_F(Chip, PeekPokeAndUpdateIgnoreFaults) {
+TEST_F(Chip, PeekPokeAndUpdateIgnoreFaults)
+{
     for (SocAccess access : {SocAccess::read, SocAccess::write}) {
         ASSERT_TRUE(soc_fail(access, SOC_VDDD_TRG_ADDRESS, false, 0));
     }
@@ -199,9 +224,11 @@ TEST_F(Chip, PeekPokeAndUpdateIgnoreFaults) {
     EXPECT_EQ(last_entry().vddd_mv, 800u + 25u * 12u);
 }
 
-TEST_F(Chip, ResetIsAReboot) {
+TEST_F(Chip, ResetIsAReboot)
+{
     uint64_t boot = soc_boot_id();
-    for (uint32_t address : FIELD_ADDRESSES) ASSERT_TRUE(soc_write(address, 0x3C));
+    for (uint32_t address : FIELD_ADDRESSES)
+        ASSERT_TRUE(soc_write(address, 0x3C));
     ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, false, 0));
     SocDevice device = {};
     wcscpy(device.prefix, L"HWB");
@@ -214,12 +241,13 @@ TEST_F(Chip, ResetIsAReboot) {
 }
 
 // A process that dies holding the lock must not stop the chip for the others.
-TEST_F(Chip, LockOfADeadProcessIsTakenOver) {
+TEST_F(Chip, LockOfADeadProcessIsTakenOver)
+{
     std::string output;
     DWORD exit_code = 0;
     DWORD dead = 0;
-    ASSERT_TRUE(run_program(L"\"" + binary_folder() + L"\\soc_test.exe\" --gtest_list_tests", &output, &exit_code,
-                            &dead));
+    ASSERT_TRUE(run_program(L"\"" + binary_folder() + L"\\soc_test.exe\" --gtest_list_tests", &output,
+                            &exit_code, &dead));
     soc_state()->lock = static_cast<LONG>(dead);
     EXPECT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x14));
     EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 0x14);
@@ -227,21 +255,22 @@ TEST_F(Chip, LockOfADeadProcessIsTakenOver) {
 
 // --- The transition log -----------------------------------------------------------------------
 
-TEST_F(Chip, LogRecordsEachWriteWithTheOperatingPointAfterIt) {
+TEST_F(Chip, LogRecordsEachWriteWithTheOperatingPointAfterIt)
+{
     const struct {
         uint32_t address;
         uint8_t byte;
         uint32_t clock_khz;
         uint32_t vddd_mv;
     } writes[] = {
-        {SOC_CPUFRAC_ADDRESS, 0x80 | 35, 246857, 1550},          // slower reference
-        {SOC_VDDD_TRG_ADDRESS, 0xC0 | 20, 246857, 1300},         // lower voltage
-        {SOC_DIV_CPU_ADDRESS, 0x40 | 63, 3918, 1300},            // integer divider 63
-        {SOC_DIV_CPU_ADDRESS, 0x40 | 6, 41142, 1300},            // integer divider 6
-        {SOC_DIV_CPU_FRAC_EN_ADDRESS, 0xA1 | 0x04, 23142, 1300}, // 6/64 of 246857
-        {SOC_DIV_CPU_ADDRESS, 0x40 | 63, 242999, 1300},          // 63/64
+        {SOC_CPUFRAC_ADDRESS, 0x80 | 35, 246857, 1550},           // slower reference
+        {SOC_VDDD_TRG_ADDRESS, 0xC0 | 20, 246857, 1300},          // lower voltage
+        {SOC_DIV_CPU_ADDRESS, 0x40 | 63, 3918, 1300},             // integer divider 63
+        {SOC_DIV_CPU_ADDRESS, 0x40 | 6, 41142, 1300},             // integer divider 6
+        {SOC_DIV_CPU_FRAC_EN_ADDRESS, 0xA1 | 0x04, 23142, 1300},  // 6/64 of 246857
+        {SOC_DIV_CPU_ADDRESS, 0x40 | 63, 242999, 1300},           // 63/64
         {SOC_CPUFRAC_ADDRESS, 0x80 | 12, 708750, 1300},
-        {SOC_POWER_BLOCK, 0x77, 708750, 1300},                   // no field: the same point
+        {SOC_POWER_BLOCK, 0x77, 708750, 1300},  // no field: the same point
     };
     uint64_t previous_time = 0;
     uint32_t n = 0;
@@ -259,14 +288,16 @@ TEST_F(Chip, LogRecordsEachWriteWithTheOperatingPointAfterIt) {
     }
 }
 
-TEST_F(Chip, LogTimesShowAPause) {
+TEST_F(Chip, LogTimesShowAPause)
+{
     ASSERT_TRUE(soc_write(SOC_VDDD_TRG_ADDRESS, 0x1F));
     Sleep(10);
     ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x12));
     EXPECT_GE(log_entry(1).time_us - log_entry(0).time_us, 9000u);
 }
 
-TEST_F(Chip, LogKeepsTheNewestAndDropsTheOldestFirst) {
+TEST_F(Chip, LogKeepsTheNewestAndDropsTheOldestFirst)
+{
     const uint32_t extra = 10;
     for (uint32_t i = 0; i < SOC_LOG_CAPACITY + extra; ++i) {
         ASSERT_TRUE(soc_write(SOC_CLOCK_BLOCK + i % SOC_BLOCK_SIZE, static_cast<uint8_t>(i)));
@@ -279,8 +310,10 @@ TEST_F(Chip, LogKeepsTheNewestAndDropsTheOldestFirst) {
     EXPECT_FALSE(soc_log_entry(SOC_LOG_CAPACITY, &beyond));
 }
 
-TEST_F(Chip, ClearedLogGoesOnCounting) {
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x13));
+TEST_F(Chip, ClearedLogGoesOnCounting)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x13));
     ASSERT_TRUE(soc_log_clear());
     EXPECT_EQ(soc_log_count(), 0u);
     ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x14));
@@ -288,23 +321,27 @@ TEST_F(Chip, ClearedLogGoesOnCounting) {
     EXPECT_EQ(log_entry(0).sequence, 4u);
 }
 
-TEST_F(Chip, FailedAndRefusedWritesAreNotLogged) {
+TEST_F(Chip, FailedAndRefusedWritesAreNotLogged)
+{
     ASSERT_TRUE(soc_fail(SocAccess::write, SOC_CPUFRAC_ADDRESS, false, 0));
     EXPECT_FALSE(soc_write(SOC_CPUFRAC_ADDRESS, 0x14));
     EXPECT_FALSE(soc_write(SOC_CLOCK_BLOCK - 1, 0x14));
     EXPECT_EQ(soc_log_count(), 0u);
 }
 
-TEST_F(Chip, ConcurrentWritersGetOneSequence) {
+TEST_F(Chip, ConcurrentWritersGetOneSequence)
+{
     const int threads = 4;
     const uint32_t writes = 20000;
     std::vector<std::thread> writers;
     for (int t = 0; t < threads; ++t) {
         writers.emplace_back([t] {
-            for (uint32_t i = 0; i < writes; ++i) soc_write(SOC_POWER_BLOCK + static_cast<uint32_t>(t), 0x01);
+            for (uint32_t i = 0; i < writes; ++i)
+                soc_write(SOC_POWER_BLOCK + static_cast<uint32_t>(t), 0x01);
         });
     }
-    for (std::thread& w : writers) w.join();
+    for (std::thread& w : writers)
+        w.join();
     ASSERT_EQ(soc_log_count(), SOC_LOG_CAPACITY);
     EXPECT_EQ(last_entry().sequence, static_cast<uint64_t>(threads) * writes);
     for (uint32_t i = 1; i < SOC_LOG_CAPACITY; ++i) {
@@ -314,7 +351,8 @@ TEST_F(Chip, ConcurrentWritersGetOneSequence) {
 
 // --- The device manager's records ------------------------------------------------------------
 
-TEST_F(Chip, DeviceRecordsAreUniqueByName) {
+TEST_F(Chip, DeviceRecordsAreUniqueByName)
+{
     SocDevice hwb = {};
     wcscpy(hwb.prefix, L"HWB");
     wcscpy(hwb.dll, L"C:\\Windows\\Hwbridge.dll");
@@ -337,14 +375,16 @@ TEST_F(Chip, DeviceRecordsAreUniqueByName) {
     EXPECT_FALSE(soc_device_remove(hwb.id));
 }
 
-TEST_F(Chip, DeviceListHoldsEight) {
+TEST_F(Chip, DeviceListHoldsEight)
+{
     uint32_t ids[SOC_DEVICE_CAPACITY] = {};
     for (uint32_t i = 0; i < SOC_DEVICE_CAPACITY; ++i) {
         SocDevice d = {};
         wcscpy(d.prefix, L"DEV");
         d.index = i;
         ASSERT_TRUE(soc_device_add(&d));
-        for (uint32_t j = 0; j < i; ++j) EXPECT_NE(ids[j], d.id);
+        for (uint32_t j = 0; j < i; ++j)
+            EXPECT_NE(ids[j], d.id);
         ids[i] = d.id;
     }
     SocDevice more = {};

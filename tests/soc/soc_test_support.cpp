@@ -7,14 +7,16 @@ LONG state_counter = 0;
 
 }  // namespace
 
-std::wstring binary_folder() {
+std::wstring binary_folder()
+{
     wchar_t path[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder(path, n);
     return folder.substr(0, folder.find_last_of(L'\\'));
 }
 
-std::wstring fresh_state_path() {
+std::wstring fresh_state_path()
+{
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     wchar_t program[MAX_PATH];
@@ -27,11 +29,13 @@ std::wstring fresh_state_path() {
            L"\\chip-" + std::to_wstring(InterlockedIncrement(&state_counter)) + L".state";
 }
 
-bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code, DWORD* process_id) {
+bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code, DWORD* process_id)
+{
     SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
-    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return false;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0))
+        return false;
     SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -41,7 +45,8 @@ bool run_program(const std::wstring& command_line, std::string* output, DWORD* e
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process = {};
     std::wstring line = command_line;
-    BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    BOOL started =
+        CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(write_end);
     if (!started) {
         CloseHandle(read_end);
@@ -50,23 +55,27 @@ bool run_program(const std::wstring& command_line, std::string* output, DWORD* e
     output->clear();
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) output->append(buffer, got);
+    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        output->append(buffer, got);
     CloseHandle(read_end);
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, exit_code);
-    if (process_id != nullptr) *process_id = process.dwProcessId;
+    if (process_id != nullptr)
+        *process_id = process.dwProcessId;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
 }
 
-uint8_t peek(uint32_t address) {
+uint8_t peek(uint32_t address)
+{
     uint8_t byte = 0;
     EXPECT_TRUE(soc_peek(address, &byte)) << std::hex << address;
     return byte;
 }
 
-::testing::AssertionResult in_power_on_state() {
+::testing::AssertionResult in_power_on_state()
+{
     const struct {
         uint32_t address;
         uint8_t byte;
@@ -77,19 +86,24 @@ uint8_t peek(uint32_t address) {
     for (const auto& f : fields) {
         uint8_t byte = peek(f.address);
         if (byte != f.byte) {
-            return ::testing::AssertionFailure() << std::hex << "byte 0x" << f.address << " is 0x" << int(byte);
+            return ::testing::AssertionFailure()
+                   << std::hex << "byte 0x" << f.address << " is 0x" << int(byte);
         }
     }
-    if (soc_fault_count() != 0) return ::testing::AssertionFailure() << soc_fault_count() << " faults";
-    if (soc_log_count() != 0) return ::testing::AssertionFailure() << soc_log_count() << " log entries";
+    if (soc_fault_count() != 0)
+        return ::testing::AssertionFailure() << soc_fault_count() << " faults";
+    if (soc_log_count() != 0)
+        return ::testing::AssertionFailure() << soc_log_count() << " log entries";
     SocDevice device;
-    if (soc_device_find(L"HWB", 0, &device)) return ::testing::AssertionFailure() << "HWB0: registered";
+    if (soc_device_find(L"HWB", 0, &device))
+        return ::testing::AssertionFailure() << "HWB0: registered";
     return ::testing::AssertionSuccess();
 }
 
-FreshChip::FreshChip() : path_(fresh_state_path()), attached_(soc_attach_path(path_.c_str())) {}
+FreshChip::FreshChip() : path_(fresh_state_path()), attached_(soc_attach_path(path_.c_str())) { }
 
-FreshChip::~FreshChip() {
+FreshChip::~FreshChip()
+{
     soc_detach();
     // A driver of this process may still map the file; then it stays behind in the temp folder.
     DeleteFileW(path_.c_str());

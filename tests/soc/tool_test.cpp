@@ -15,14 +15,18 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun halyx_soc(const std::wstring& arguments) {
+ToolRun halyx_soc(const std::wstring& arguments)
+{
     ToolRun run = {0xFFFFFFFF, ""};
     std::wstring line = L"\"" + binary_folder() + L"\\halyx-soc.exe\" " + arguments;
     EXPECT_TRUE(run_program(line, &run.output, &run.exit_code)) << "cannot start halyx-soc.exe";
     return run;
 }
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 class Tool : public ::testing::Test {
 protected:
@@ -30,18 +34,25 @@ protected:
     FreshChip chip_;
 };
 
-TEST_F(Tool, StatusShowsTheFieldsAsTheProgramDoes) {
+TEST_F(Tool, StatusShowsTheFieldsAsTheProgramDoes)
+{
     ToolRun run = halyx_soc(L"status");
     EXPECT_EQ(run.exit_code, 0u);
-    const char* lines[] = {"CPUFRAC          0x800401B0 = 0x93   19\n", "DIV_CPU          0x80040050 = 0x41   1\n",
-                           "DIV_CPU_FRAC_EN  0x80040051 = 0xA1   0\n", "VDDD_TRG         0x80044040 = 0xDE   30\n",
+    const char* lines[] = {"CPUFRAC          0x800401B0 = 0x93   19\n",
+                           "DIV_CPU          0x80040050 = 0x41   1\n",
+                           "DIV_CPU_FRAC_EN  0x80040051 = 0xA1   0\n",
+                           "VDDD_TRG         0x80044040 = 0xDE   30\n",
                            "CPU clock        454.7 MHz (CPUFRAC 19, DIV_CPU 1 (int))\n",
-                           "VDDD             1.550 V\n", "HWB0:            not registered\n",
-                           "faults           none\n", "log              empty\n"};
-    for (const char* line : lines) EXPECT_TRUE(contains(run.output, line)) << line << "in:\n" << run.output;
+                           "VDDD             1.550 V\n",
+                           "HWB0:            not registered\n",
+                           "faults           none\n",
+                           "log              empty\n"};
+    for (const char* line : lines)
+        EXPECT_TRUE(contains(run.output, line)) << line << "in:\n" << run.output;
 }
 
-TEST_F(Tool, StatusSeesTheRegistrationOfAnotherProcess) {
+TEST_F(Tool, StatusSeesTheRegistrationOfAnotherProcess)
+{
     std::wstring dll = binary_folder() + L"\\Hwbridge.dll";
     ASSERT_NE(RegisterDevice(L"HWB", 0, dll.c_str(), 0), nullptr) << GetLastError();
     ToolRun run = halyx_soc(L"status");
@@ -49,10 +60,12 @@ TEST_F(Tool, StatusSeesTheRegistrationOfAnotherProcess) {
     EXPECT_TRUE(contains(run.output, "Hwbridge.dll)")) << run.output;
 }
 
-TEST_F(Tool, StatusReadsPastReadFaults) {
+TEST_F(Tool, StatusReadsPastReadFaults)
+{
     const uint32_t fields[] = {SOC_CPUFRAC_ADDRESS, SOC_DIV_CPU_ADDRESS, SOC_DIV_CPU_FRAC_EN_ADDRESS,
                                SOC_VDDD_TRG_ADDRESS};
-    for (uint32_t address : fields) ASSERT_TRUE(soc_fail(SocAccess::read, address, true, 0));
+    for (uint32_t address : fields)
+        ASSERT_TRUE(soc_fail(SocAccess::read, address, true, 0));
     ASSERT_TRUE(soc_poke(SOC_CPUFRAC_ADDRESS, 0x80 | 35));
     ToolRun run = halyx_soc(L"status");
     EXPECT_EQ(run.exit_code, 0u);
@@ -62,7 +75,8 @@ TEST_F(Tool, StatusReadsPastReadFaults) {
     EXPECT_EQ(soc_fault_count(), 4u) << "status must not use up a fault";
 }
 
-TEST_F(Tool, SetChangesOnlyTheFieldsAndLogsEachOne) {
+TEST_F(Tool, SetChangesOnlyTheFieldsAndLogsEachOne)
+{
     ToolRun run = halyx_soc(L"set CPUFRAC=35 DIV_CPU_FRAC_EN=1 DIV_CPU=0x30 VDDD_TRG=20");
     EXPECT_EQ(run.exit_code, 0u) << run.output;
     EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 0x80 | 35);
@@ -77,13 +91,15 @@ TEST_F(Tool, SetChangesOnlyTheFieldsAndLogsEachOne) {
     EXPECT_EQ(last.vddd_mv, 1300u);
 }
 
-TEST_F(Tool, SetGoesPastWriteFaults) {
+TEST_F(Tool, SetGoesPastWriteFaults)
+{
     ASSERT_TRUE(soc_fail(SocAccess::write, SOC_VDDD_TRG_ADDRESS, false, 0));
     EXPECT_EQ(halyx_soc(L"set VDDD_TRG=0").exit_code, 0u);
     EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), 0xC0);
 }
 
-TEST_F(Tool, FailInjectsWhatItSays) {
+TEST_F(Tool, FailInjectsWhatItSays)
+{
     EXPECT_EQ(halyx_soc(L"fail read 0x800401B0 once after 1").exit_code, 0u);
     EXPECT_EQ(halyx_soc(L"fail write 80044040").exit_code, 0u);
     uint8_t byte = 0;
@@ -98,7 +114,8 @@ TEST_F(Tool, FailInjectsWhatItSays) {
     EXPECT_TRUE(soc_write(SOC_VDDD_TRG_ADDRESS, 0));
 }
 
-TEST_F(Tool, LogListsEachWrite) {
+TEST_F(Tool, LogListsEachWrite)
+{
     ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x80 | 20));
     ASSERT_TRUE(soc_write(SOC_VDDD_TRG_ADDRESS, 0xC0 | 31));
     ToolRun run = halyx_soc(L"log");
@@ -108,7 +125,8 @@ TEST_F(Tool, LogListsEachWrite) {
     EXPECT_TRUE(contains(run.output, "0x80044040 <- 0xDF  432.0 MHz  1.575 V\n")) << run.output;
 }
 
-TEST_F(Tool, ResetRebootsTheChip) {
+TEST_F(Tool, ResetRebootsTheChip)
+{
     std::wstring dll = binary_folder() + L"\\Hwbridge.dll";
     ASSERT_NE(RegisterDevice(L"HWB", 0, dll.c_str(), 0), nullptr);
     ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x01));
@@ -117,7 +135,8 @@ TEST_F(Tool, ResetRebootsTheChip) {
     EXPECT_TRUE(in_power_on_state());
 }
 
-TEST_F(Tool, HelpShowsTheUsage) {
+TEST_F(Tool, HelpShowsTheUsage)
+{
     for (const wchar_t* arguments : {L"help", L""}) {
         ToolRun run = halyx_soc(arguments);
         EXPECT_TRUE(contains(run.output, "Usage: halyx-soc COMMAND")) << run.output;
@@ -125,7 +144,8 @@ TEST_F(Tool, HelpShowsTheUsage) {
     }
 }
 
-TEST_F(Tool, BadArgumentsExitWithTwoAndChangeNothing) {
+TEST_F(Tool, BadArgumentsExitWithTwoAndChangeNothing)
+{
     const wchar_t* bad[] = {
         L"bogus",
         L"status now",
@@ -153,8 +173,10 @@ TEST_F(Tool, BadArgumentsExitWithTwoAndChangeNothing) {
     const size_t count = sizeof bad / sizeof bad[0];
     ToolRun runs[count];
     std::vector<std::thread> runners;
-    for (size_t i = 0; i < count; ++i) runners.emplace_back([&runs, &bad, i] { runs[i] = halyx_soc(bad[i]); });
-    for (std::thread& runner : runners) runner.join();
+    for (size_t i = 0; i < count; ++i)
+        runners.emplace_back([&runs, &bad, i] { runs[i] = halyx_soc(bad[i]); });
+    for (std::thread& runner : runners)
+        runner.join();
     for (size_t i = 0; i < count; ++i) {
         EXPECT_EQ(runs[i].exit_code, 2u) << "halyx-soc " << std::string(bad[i], bad[i] + wcslen(bad[i]));
         EXPECT_EQ(runs[i].output, "") << "the complaint goes to standard error";

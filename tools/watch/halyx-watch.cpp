@@ -7,12 +7,12 @@
 #include <stdlib.h>
 #include "watch.h"
 
-static const int EXIT_USAGE = 2;
+const int EXIT_USAGE = 2;
 
 static void print_utf8(const wchar_t* text)
 {
     char bytes[WATCH_TEXT_MAX * 3 + 1];
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, (int)sizeof bytes, NULL, NULL);
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, (int)sizeof bytes, nullptr, nullptr);
     if (n > 0)
         fputs(bytes, stderr);
 }
@@ -71,7 +71,7 @@ int main()
         timeout_ms = (DWORD)atoi(timeout) * 1000;
 
     WatchResult result;
-    if (!watch_run(command, NULL, timeout_ms, report_box, &result)) {
+    if (!watch_run(command, nullptr, timeout_ms, report_box, &result)) {
         fputs("halyx-watch: cannot start the program\n", stderr);
         return EXIT_USAGE;
     }

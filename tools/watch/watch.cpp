@@ -2,11 +2,11 @@
 #include <stdint.h>
 
 // Controls of the system's message box dialog.
-static const int BOX_ICON_ID = 0x0440;
-static const int BOX_TEXT_ID = 0xFFFF;
-static const wchar_t DIALOG_CLASS[] = L"#32770";
-static const DWORD POLL_MS = 30;
-static const int ICON_MATCH_PERCENT = 98;
+const int BOX_ICON_ID = 0x0440;
+const int BOX_TEXT_ID = 0xFFFF;
+const wchar_t DIALOG_CLASS[] = L"#32770";
+const DWORD POLL_MS = 30;
+const int ICON_MATCH_PERCENT = 98;
 
 struct IconKind {
     const wchar_t* name;
@@ -15,7 +15,7 @@ struct IconKind {
 
 // The standard icons a message box can show.  Their handles belong to the watched process, so
 // the icon is recognised by drawing each candidate and comparing it with the pixels on screen.
-static const IconKind ICON_KINDS[] = {
+const IconKind ICON_KINDS[] = {
     {L"error", 32513},
     {L"question", 32514},
     {L"warning", 32515},
@@ -41,9 +41,9 @@ static bool canvas_open(Canvas* canvas, HDC like, int w, int h)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* bits = NULL;
+    void* bits = nullptr;
     canvas->dc = CreateCompatibleDC(like);
-    canvas->bitmap = CreateDIBSection(canvas->dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    canvas->bitmap = CreateDIBSection(canvas->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!canvas->dc || !canvas->bitmap) {
         if (canvas->bitmap)
             DeleteObject(canvas->bitmap);
@@ -83,7 +83,7 @@ static int icon_match_percent(HDC screen, const RECT& r, int resource)
     RECT all = {0, 0, w, h};
     FillRect(drawn.dc, &all, background);
     DeleteObject(background);
-    DrawIcon(drawn.dc, 0, 0, LoadIconW(NULL, MAKEINTRESOURCEW(resource)));
+    DrawIcon(drawn.dc, 0, 0, LoadIconW(nullptr, MAKEINTRESOURCEW(resource)));
     GdiFlush();
 
     int same = 0;
@@ -95,7 +95,7 @@ static int icon_match_percent(HDC screen, const RECT& r, int resource)
     return same * 100 / (w * h);
 }
 
-// The icon's name, "none" for a box without one, or NULL while the box is not painted yet.
+// The icon's name, "none" for a box without one, or null while the box is not painted yet.
 static const wchar_t* identify_icon(HWND box)
 {
     HWND icon = GetDlgItem(box, BOX_ICON_ID);
@@ -103,15 +103,15 @@ static const wchar_t* identify_icon(HWND box)
         return L"none";
     RECT r;
     GetWindowRect(icon, &r);
-    HDC screen = GetDC(NULL);
-    const wchar_t* found = NULL;
+    HDC screen = GetDC(nullptr);
+    const wchar_t* found = nullptr;
     for (const IconKind& kind : ICON_KINDS) {
         if (icon_match_percent(screen, r, kind.resource) >= ICON_MATCH_PERCENT) {
             found = kind.name;
             break;
         }
     }
-    ReleaseDC(NULL, screen);
+    ReleaseDC(nullptr, screen);
     return found;
 }
 
@@ -207,7 +207,8 @@ bool watch_run(const wchar_t* command_line, const wchar_t* working_directory, DW
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
-    if (!CreateProcessW(NULL, command, NULL, NULL, FALSE, 0, NULL, working_directory, &startup, &process))
+    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, working_directory, &startup,
+                        &process))
         return false;
     CloseHandle(process.hThread);
 

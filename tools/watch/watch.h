@@ -23,7 +23,7 @@ struct WatchResult {
 
 typedef void (*BoxReporter)(const MessageBoxSeen& box);
 
-// Starts command_line in working_directory (NULL: the current one) and watches it until it ends,
+// Starts command_line in working_directory (null: the current one) and watches it until it ends,
 // or until timeout_ms have passed (INFINITE: no limit), after which it is terminated.
 // False when the program could not be started.
 bool watch_run(const wchar_t* command_line, const wchar_t* working_directory, DWORD timeout_ms,
