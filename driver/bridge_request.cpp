@@ -8,8 +8,8 @@ const uint32_t SERVED_COUNT = 1;
 
 }  // namespace
 
-BridgeVerdict bridge_check_request(uint32_t code, const void* in, uint32_t in_size, const void* out, uint32_t out_size,
-                                   BridgeAccess access, BridgeRequest* request)
+BridgeVerdict bridge_check_request(uint32_t code, const void* in, uint32_t in_size, const void* out,
+                                   uint32_t out_size, BridgeAccess access, BridgeRequest* request)
 {
     if (code != IOCTL_BRIDGE_READ && code != IOCTL_BRIDGE_WRITE)
         return BridgeVerdict::malformed;

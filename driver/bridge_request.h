@@ -19,5 +19,5 @@ struct BridgeAccess {
 
 // On accepted, *request holds the caller's request, copied out of `in`, which need not be
 // aligned; otherwise *request is left as it was.
-BridgeVerdict bridge_check_request(uint32_t code, const void* in, uint32_t in_size, const void* out, uint32_t out_size,
-                                   BridgeAccess access, BridgeRequest* request);
+BridgeVerdict bridge_check_request(uint32_t code, const void* in, uint32_t in_size, const void* out,
+                                   uint32_t out_size, BridgeAccess access, BridgeRequest* request);
