@@ -51,14 +51,9 @@ Call call_of(Input input)
     uint8_t flags = input.byte();
     // Mostly the two real codes and the real sizes, so that the deeper checks are reached.
     switch (flags & 3) {
-    case 0:
-        call.code = IOCTL_BRIDGE_READ;
-        break;
-    case 1:
-        call.code = IOCTL_BRIDGE_WRITE;
-        break;
-    default:
-        call.code = input.word();
+    case 0: call.code = IOCTL_BRIDGE_READ; break;
+    case 1: call.code = IOCTL_BRIDGE_WRITE; break;
+    default: call.code = input.word();
     }
     call.in_null = (flags & 0x04) != 0;
     call.out_null = (flags & 0x08) != 0;
@@ -123,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(std::memcmp(&request, &untouched, sizeof request) == 0, "a refused request is left alone");
         return 0;
     }
-    FUZZ_CHECK(request.address == word_at(call.in, 0) && request.count == 1 && request.value == word_at(call.in, 8),
+    FUZZ_CHECK(request.address == word_at(call.in, 0) && request.count == 1 &&
+                   request.value == word_at(call.in, 8),
                "the accepted request is the caller's, little-endian");
     FUZZ_CHECK(in_blocks(request.address), "only the two blocks are served");
     return 0;

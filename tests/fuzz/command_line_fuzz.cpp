@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memset(&real, 0x5A, sizeof real);
     parse_command_line(line.c_str(), &real);
     Plain plain = plain_reading(line);
-    FUZZ_CHECK(std::find(real.profile, real.profile + PROFILE_NAME_UNITS, 0) != real.profile + PROFILE_NAME_UNITS,
+    FUZZ_CHECK(std::find(real.profile, real.profile + PROFILE_NAME_UNITS, 0) !=
+                   real.profile + PROFILE_NAME_UNITS,
                "the profile is a terminated name of at most 40 units");
     FUZZ_CHECK(Text(real.profile) == plain.profile, "both readings find the same profile name");
     FUZZ_CHECK(real.gui == plain.gui, "both readings see the gui switch alike");

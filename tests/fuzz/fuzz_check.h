@@ -10,13 +10,12 @@
 
 typedef std::basic_string<text16> Text;
 
-#define FUZZ_CHECK(condition, what)                                                          \
-    do {                                                                                     \
-        if (!(condition)) {                                                                  \
-            std::fprintf(stderr, "%s:%d: check failed: %s (%s)\n", __FILE__, __LINE__, what, \
-                         #condition);                                                        \
-            std::abort();                                                                    \
-        }                                                                                    \
+#define FUZZ_CHECK(condition, what)                                                                          \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            std::fprintf(stderr, "%s:%d: check failed: %s (%s)\n", __FILE__, __LINE__, what, #condition);    \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 // Pairs of bytes, low byte first, as 16-bit units up to the first zero unit; an odd last byte

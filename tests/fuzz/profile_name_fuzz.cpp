@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Text path = text_of(FOLDER) + text_of("\\") + name + text_of(".ini");
     FUZZ_CHECK(resolved(path, &file), "the path names a plain file");
     FUZZ_CHECK(file.size() == folder.size() + 1, "the file lies directly in the profiles folder");
-    FUZZ_CHECK(std::equal(folder.begin(), folder.end(), file.begin()), "the file lies in the profiles folder");
+    FUZZ_CHECK(std::equal(folder.begin(), folder.end(), file.begin()),
+               "the file lies in the profiles folder");
     FUZZ_CHECK(file.back() == name + text_of(".ini"), "the file is named by the whole name");
     return 0;
 }

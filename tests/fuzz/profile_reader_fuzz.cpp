@@ -17,8 +17,8 @@ namespace {
 
 const char* const KEYS[] = {"CPUFRAC", "DIV_CPU", "DIV_CPU_FRAC_EN", "VDDD_TRG"};
 const int32_t KEY_MAX[] = {PROFILE_NUMBER_MAX, PROFILE_NUMBER_MAX, 1, PROFILE_NUMBER_MAX};
-const char* const BAD_VALUE[] = {"Bad CPUFRAC value.", "Bad DIV_CPU value.", "Bad DIV_CPU_FRAC_EN value (0 or 1).",
-                                 "Bad VDDD_TRG value."};
+const char* const BAD_VALUE[] = {"Bad CPUFRAC value.", "Bad DIV_CPU value.",
+                                 "Bad DIV_CPU_FRAC_EN value (0 or 1).", "Bad VDDD_TRG value."};
 const char REQUIRED[] = "CPUFRAC, DIV_CPU and VDDD_TRG are required.";
 
 struct Reading {
@@ -98,7 +98,8 @@ std::vector<std::string> counted_lines(const uint8_t* data, size_t size)
 Reading plain_reading(const uint8_t* data, size_t size)
 {
     Reading r = {false, {0, 0, 0, 0}, Text()};
-    int32_t* fields[] = {&r.settings.cpufrac, &r.settings.div_cpu, &r.settings.div_cpu_frac_en, &r.settings.vddd_trg};
+    int32_t* fields[] = {&r.settings.cpufrac, &r.settings.div_cpu, &r.settings.div_cpu_frac_en,
+                         &r.settings.vddd_trg};
     bool seen[4] = {false, false, false, false};
     for (const std::string& raw : counted_lines(data, size)) {
         std::string line = raw.substr(std::min(raw.find_first_not_of(" \t"), raw.size()));
@@ -149,7 +150,8 @@ Reading real_reading(const uint8_t* data, size_t size)
 std::string written_lines(const ClockSettings& s)
 {
     return "# Norvale VireoSPDSET profile\r\n[SPDSET]\r\nCPUFRAC=" + std::to_string(s.cpufrac) +
-           "\r\nDIV_CPU=" + std::to_string(s.div_cpu) + "\r\nDIV_CPU_FRAC_EN=" + std::to_string(s.div_cpu_frac_en) +
+           "\r\nDIV_CPU=" + std::to_string(s.div_cpu) +
+           "\r\nDIV_CPU_FRAC_EN=" + std::to_string(s.div_cpu_frac_en) +
            "\r\nVDDD_TRG=" + std::to_string(s.vddd_trg) + "\r\n";
 }
 
@@ -167,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(settings_equal(real.settings, plain.settings), "both readings give the same record");
     const text16* message = nullptr;
     FUZZ_CHECK(validate_settings(real.settings, &message), "an accepted record is fit to apply");
-    FUZZ_CHECK(real.settings.div_cpu_frac_en == 0 || real.settings.div_cpu_frac_en == 1, "the mode flag is 0 or 1");
+    FUZZ_CHECK(real.settings.div_cpu_frac_en == 0 || real.settings.div_cpu_frac_en == 1,
+               "the mode flag is 0 or 1");
 
     std::string again = written_lines(real.settings);
     Reading reread = real_reading(reinterpret_cast<const uint8_t*>(again.data()), again.size());
