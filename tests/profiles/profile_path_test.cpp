@@ -12,20 +12,6 @@
 
 namespace {
 
-std::string bytes_of(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char chunk[256];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        bytes.append(chunk, got);
-    CloseHandle(file);
-    return bytes;
-}
-
 // The fuzz target's seeds: UTF-16 text, low byte first.
 std::vector<std::wstring> seed_names()
 {
@@ -38,10 +24,13 @@ std::vector<std::wstring> seed_names()
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
-        std::string bytes = bytes_of(folder + L"\\" + found.cFileName);
+        std::string bytes;
+        if (!read_whole_file(folder + L"\\" + found.cFileName, &bytes))
+            continue;
         std::wstring name;
         for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            wchar_t unit = static_cast<wchar_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+            wchar_t unit = static_cast<wchar_t>(static_cast<uint8_t>(bytes[i]) |
+                                                static_cast<uint8_t>(bytes[i + 1]) << 8);
             if (unit == 0)
                 break;
             name += unit;
@@ -63,8 +52,9 @@ bool desktop_device(const std::wstring& name)
         if (compare_nocase(base.c_str(), device) == 0)
             return true;
     }
-    return base.size() == 4 && (compare_nocase(base.substr(0, 3).c_str(), L"COM") == 0 ||
-                                compare_nocase(base.substr(0, 3).c_str(), L"LPT") == 0) &&
+    return base.size() == 4 &&
+           (compare_nocase(base.substr(0, 3).c_str(), L"COM") == 0 ||
+            compare_nocase(base.substr(0, 3).c_str(), L"LPT") == 0) &&
            base[3] >= L'1' && base[3] <= L'9';
 }
 
@@ -73,9 +63,10 @@ class ProfilePath : public TempProfiles { };
 TEST_F(ProfilePath, ValidNamesStayOneFileInTheFolder)
 {
     std::vector<std::wstring> names = seed_names();
-    ASSERT_GT(names.size(), 10u) << "no seeds in " << testing::PrintToString(std::wstring(PROFILE_NAME_SEEDS));
-    for (const wchar_t* name : {L"..x", L"a..b", L".x", L"x.y", L"~x", L"x~1", L"a b", L"x.ini", L"%TEMP%", L"$x",
-                                L"x;y", L"x=y", L"[x]", L"{x}", L"x\u00e9", L"\u20ac", L"x\xffff"}) {
+    ASSERT_GT(names.size(), 10u) << "no seeds in "
+                                 << testing::PrintToString(std::wstring(PROFILE_NAME_SEEDS));
+    for (const wchar_t* name : {L"..x", L"a..b", L".x", L"x.y", L"~x", L"x~1", L"a b", L"x.ini", L"%TEMP%",
+                                L"$x", L"x;y", L"x=y", L"[x]", L"{x}", L"x\u00e9", L"\u20ac", L"x\xffff"}) {
         names.push_back(name);
     }
     int tried = 0;
@@ -89,9 +80,11 @@ TEST_F(ProfilePath, ValidNamesStayOneFileInTheFolder)
         EXPECT_EQ(std::wstring(path), path_of(name + L".ini"));
         wchar_t resolved[MAX_PATH];
         DWORD n = GetFullPathNameW(path, MAX_PATH, resolved, nullptr);
-        EXPECT_TRUE(n > 0 && n < MAX_PATH && std::wstring(resolved) == path) << testing::PrintToString(std::wstring(resolved));
+        EXPECT_TRUE(n > 0 && n < MAX_PATH && std::wstring(resolved) == path)
+            << testing::PrintToString(std::wstring(resolved));
 
-        HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         CloseHandle(file);
         EXPECT_EQ(listing(), name + L".ini ");

@@ -70,19 +70,25 @@ void TempProfiles::write_file(const std::wstring& file, const std::string& bytes
     CloseHandle(h);
 }
 
-std::string TempProfiles::read_file(const std::wstring& file) const
+bool read_whole_file(const std::wstring& path, std::string* bytes)
 {
-    HANDLE h = CreateFileW(path_of(file).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string bytes;
+        return false;
+    bytes->clear();
     char chunk[4096];
     DWORD got = 0;
     while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        bytes.append(chunk, got);
+        bytes->append(chunk, got);
     CloseHandle(h);
-    return bytes;
+    return true;
+}
+
+std::string TempProfiles::read_file(const std::wstring& file) const
+{
+    std::string bytes;
+    return read_whole_file(path_of(file), &bytes) ? bytes : "<missing>";
 }
 
 bool TempProfiles::exists(const std::wstring& file) const
