@@ -78,6 +78,19 @@ TEST_F(Headless, WithGuiTheApplyComesFirst)
     EXPECT_EQ(cpufrac(), 16);
 }
 
+TEST_F(Headless, SaveInterruptedBetweenItsRenamesIsFinishedBeforeTheApply)
+{
+    // The profile stepped aside as boot.old, and the complete new file did not yet take its name.
+    program.write_file(L"profiles\\boot.old", "CPUFRAC=30\r\nDIV_CPU=2\r\nVDDD_TRG=10\r\n");
+    program.write_file(L"profiles\\boot.new", FAST_PROFILE);
+    WatchResult r = program.run(L"boot");
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_EQ(r.box_count, 0);
+    EXPECT_EQ(cpufrac(), 16);
+    EXPECT_EQ(program.read_file(L"profiles\\boot.ini"), FAST_PROFILE);
+    EXPECT_EQ(GetFileAttributesW(program.path(L"profiles\\boot.old").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(Headless, MissingProfileEndsWithThree)
 {
     WatchResult r = program.run(L"nosuch");
