@@ -24,28 +24,7 @@ struct Call {
     std::vector<uint8_t> in;
 };
 
-// Takes bytes from the front of the input; zeros once it is used up.
-struct Input {
-    const uint8_t* data;
-    size_t size;
-
-    uint8_t byte()
-    {
-        if (size == 0)
-            return 0;
-        --size;
-        return *data++;
-    }
-    uint32_t word()
-    {
-        uint32_t w = 0;
-        for (int i = 0; i < 4; ++i)
-            w |= static_cast<uint32_t>(byte()) << (8 * i);
-        return w;
-    }
-};
-
-Call call_of(Input input)
+Call call_of(FuzzInput input)
 {
     Call call;
     uint8_t flags = input.byte();
@@ -98,7 +77,7 @@ BridgeVerdict plain_verdict(const Call& call)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Call call = call_of(Input {data, size});
+    Call call = call_of(FuzzInput {data, size});
     // Buffers of exactly the sizes given; the address sanitizer catches any byte beyond.
     std::vector<uint8_t> in_buffer(call.in);
     std::vector<uint8_t> out_buffer(call.out_size);

@@ -1,5 +1,5 @@
 // What the fuzz targets share: a check that stops the run with a message (libFuzzer then keeps
-// the input that broke it), and the input read as 16-bit text.
+// the input that broke it), and the input read as bytes and words or as 16-bit text.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,28 @@ typedef std::basic_string<text16> Text;
             std::abort();                                                                                    \
         }                                                                                                    \
     } while (0)
+
+// Takes bytes from the front of the input, little-endian words too; zeros once it is used up.
+struct FuzzInput {
+    const uint8_t* data;
+    size_t size;
+
+    bool more() const { return size > 0; }
+    uint8_t byte()
+    {
+        if (size == 0)
+            return 0;
+        --size;
+        return *data++;
+    }
+    uint32_t word()
+    {
+        uint32_t w = 0;
+        for (int i = 0; i < 4; ++i)
+            w |= static_cast<uint32_t>(byte()) << (8 * i);
+        return w;
+    }
+};
 
 // Pairs of bytes, low byte first, as 16-bit units up to the first zero unit; an odd last byte
 // is dropped.

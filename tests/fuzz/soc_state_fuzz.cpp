@@ -22,27 +22,6 @@ const uint8_t HEADER_AS_PATCHED = 0x02;
 const uint8_t CUT_SHORT = 0x04;
 const uint32_t LOG_ENTRIES_TRIED = 64;
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
-
-    bool more() const { return size > 0; }
-    uint8_t byte()
-    {
-        if (size == 0)
-            return 0;
-        --size;
-        return *data++;
-    }
-    uint32_t word()
-    {
-        uint32_t w = 0;
-        for (int i = 0; i < 4; ++i)
-            w |= static_cast<uint32_t>(byte()) << (8 * i);
-        return w;
-    }
-};
-
 // The bytes of a state the simulation powered on itself, from an empty file.
 const std::vector<uint8_t>& powered_on_file()
 {
@@ -57,7 +36,7 @@ const std::vector<uint8_t>& powered_on_file()
     return image;
 }
 
-void make_file(Input input, std::vector<uint8_t>& file)
+void make_file(FuzzInput input, std::vector<uint8_t>& file)
 {
     uint8_t flags = input.byte();
     if ((flags & POWERED_ON) != 0)
@@ -72,7 +51,8 @@ void make_file(Input input, std::vector<uint8_t>& file)
             file[offset + i] = input.byte();
     }
     if ((flags & HEADER_AS_PATCHED) == 0) {
-        const uint32_t header[] = {SOC_STATE_MAGIC, SOC_STATE_VERSION, static_cast<uint32_t>(sizeof(SocState))};
+        const uint32_t header[] = {SOC_STATE_MAGIC, SOC_STATE_VERSION,
+                                   static_cast<uint32_t>(sizeof(SocState))};
         std::memcpy(file.data(), header, sizeof header);
     }
     file.resize(length);
@@ -120,7 +100,7 @@ void use_devices()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     powered_on_file();
-    make_file(Input {data, size}, soc_host_file());
+    make_file(FuzzInput {data, size}, soc_host_file());
     FUZZ_CHECK(soc_attach_path(STATE_PATH), "any state file can be attached");
     SocState* state = soc_state();
     FUZZ_CHECK(state != nullptr && state->magic == SOC_STATE_MAGIC && state->version == SOC_STATE_VERSION &&

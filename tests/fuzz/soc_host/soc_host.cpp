@@ -155,7 +155,7 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD, DWORD size_
 namespace {
 void* view_memory = nullptr;
 size_t view_size = 0;
-}
+}  // namespace
 
 void* MapViewOfFile(HANDLE mapping, DWORD, DWORD offset_high, DWORD offset_low, size_t size)
 {
