@@ -18,7 +18,11 @@ struct Expected {
 
 const Expected LARGE_640x320 = {
     {506, 10, 124, 40},
-    {{506, 56, 124, 37}, {506, 98, 124, 37}, {506, 140, 124, 37}, {506, 182, 124, 37}, {506, 224, 124, 37},
+    {{506, 56, 124, 37},
+     {506, 98, 124, 37},
+     {506, 140, 124, 37},
+     {506, 182, 124, 37},
+     {506, 224, 124, 37},
      {506, 272, 124, 37}},
     {10, 10, 78, 24},
     {92, 10, 408, 184},
@@ -29,7 +33,11 @@ const Expected LARGE_640x320 = {
 
 const Expected SMALL_480x272 = {
     {350, 6, 124, 40},
-    {{350, 52, 124, 28}, {350, 85, 124, 28}, {350, 118, 124, 28}, {350, 151, 124, 28}, {350, 184, 124, 28},
+    {{350, 52, 124, 28},
+     {350, 85, 124, 28},
+     {350, 118, 124, 28},
+     {350, 151, 124, 28},
+     {350, 184, 124, 28},
      {350, 223, 124, 28}},
     {6, 6, 78, 24},
     {88, 6, 256, 184},
@@ -85,24 +93,24 @@ TEST(Placement, ScreensAndWorkAreas)
     EXPECT_TRUE(p.large);
     EXPECT_EQ(p.ex_style, (DWORD)WS_EX_TOPMOST);
     EXPECT_EQ(p.style, (DWORD)(WS_POPUP | WS_VISIBLE));
-    EXPECT_EQ(as_rect(p.window), (ChildRect{80, 80, 640, 320}));
+    EXPECT_EQ(as_rect(p.window), (ChildRect {80, 80, 640, 320}));
 
     // An odd difference rounds toward the work area's top-left corner.
     const RECT odd = {0, 26, 801, 481};
-    EXPECT_EQ(as_rect(main_window_placement(1024, 768, &odd).window), (ChildRect{80, 93, 640, 320}));
+    EXPECT_EQ(as_rect(main_window_placement(1024, 768, &odd).window), (ChildRect {80, 93, 640, 320}));
 
-    for (const SIZE s : {SIZE{799, 600}, SIZE{1024, 479}, SIZE{480, 272}}) {
+    for (const SIZE s : {SIZE {799, 600}, SIZE {1024, 479}, SIZE {480, 272}}) {
         const RECT area = {0, 0, s.cx, s.cy - 20};
         WindowPlacement small = main_window_placement(s.cx, s.cy, &area);
         EXPECT_FALSE(small.large) << s.cx << "x" << s.cy;
         EXPECT_EQ(small.ex_style, 0u);
         EXPECT_EQ(small.style, (DWORD)WS_VISIBLE);
-        EXPECT_EQ(as_rect(small.window), (ChildRect{0, 0, s.cx, s.cy - 20}));
+        EXPECT_EQ(as_rect(small.window), (ChildRect {0, 0, s.cx, s.cy - 20}));
     }
 
     // Without a work area the screen stands in for it, in both placements.
-    EXPECT_EQ(as_rect(main_window_placement(1000, 600, nullptr).window), (ChildRect{180, 140, 640, 320}));
-    EXPECT_EQ(as_rect(main_window_placement(480, 272, nullptr).window), (ChildRect{0, 0, 480, 272}));
+    EXPECT_EQ(as_rect(main_window_placement(1000, 600, nullptr).window), (ChildRect {180, 140, 640, 320}));
+    EXPECT_EQ(as_rect(main_window_placement(480, 272, nullptr).window), (ChildRect {0, 0, 480, 272}));
 }
 
 class LayoutWindow : public MainWindowTest {

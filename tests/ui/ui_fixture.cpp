@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "hw/bridge.h"
 #include "profiles/profile_dir.h"
+#include "ui/draw.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 #include "ui/window_state.h"
@@ -33,7 +34,9 @@ std::string icon_of(HWND box)
     const struct {
         const char* name;
         LPCWSTR id;
-    } icons[] = {{"error", IDI_HAND}, {"question", IDI_QUESTION}, {"warning", IDI_EXCLAMATION},
+    } icons[] = {{"error", IDI_HAND},
+                 {"question", IDI_QUESTION},
+                 {"warning", IDI_EXCLAMATION},
                  {"information", IDI_ASTERISK}};
     for (const auto& i : icons) {
         if (shown == LoadIconW(nullptr, i.id))
@@ -125,7 +128,8 @@ void BoxAnswerer::seen(HWND box)
         if (HIWORD(def) == DC_HASDEFID)
             button = LOWORD(def);
     }
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
 }
 
 Canvas::Canvas(int32_t width, int32_t height, COLORREF fill_colour) : width_(width), height_(height)
@@ -196,6 +200,49 @@ RECT Canvas::bounds(COLORREF colour, const RECT& r) const
     if (b.left >= b.right)
         return {0, 0, 0, 0};
     return b;
+}
+
+static testing::AssertionResult same_pixels(const Canvas& painted, const Canvas& expected, const RECT& box)
+{
+    int32_t differ = 0;
+    for (int32_t y = box.top; y < box.bottom; ++y)
+        for (int32_t x = box.left; x < box.right; ++x)
+            differ += painted.pixel(x, y) != expected.pixel(x, y);
+    if (differ == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differ << " pixels differ in (" << box.left << ", " << box.top
+                                       << ")-(" << box.right << ", " << box.bottom << ")";
+}
+
+testing::AssertionResult text_drawn(const Canvas& painted, COLORREF background, HFONT font, COLORREF colour,
+                                    int32_t x, int32_t y, const wchar_t* text)
+{
+    RECT all = painted.rect();
+    Canvas expected(all.right, all.bottom, background);
+    draw_text_at(expected.dc(), font, colour, x, y, text);
+    int32_t height = 0;
+    text_metrics(expected.dc(), font, &height, nullptr);
+    RECT box = {x, y, x + text_width(expected.dc(), font, text), y + height};
+    testing::AssertionResult result = same_pixels(painted, expected, box);
+    if (!result)
+        result << " for the text \"" << std::string(text, text + wcslen(text)) << "\"";
+    return result;
+}
+
+testing::AssertionResult text_drawn_right(const Canvas& painted, COLORREF background, HFONT font,
+                                          COLORREF colour, int32_t right, int32_t y, const wchar_t* text)
+{
+    return text_drawn(painted, background, font, colour, right - text_width(painted.dc(), font, text), y,
+                      text);
+}
+
+testing::AssertionResult badge_drawn(const Canvas& painted, const RECT& rect, COLORREF colour,
+                                     const wchar_t* text)
+{
+    RECT all = painted.rect();
+    Canvas expected(all.right, all.bottom);
+    draw_badge(expected.dc(), rect, colour, text);
+    return same_pixels(painted, expected, rect);
 }
 
 ChildRect child_rect(HWND child)

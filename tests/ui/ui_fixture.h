@@ -73,6 +73,17 @@ private:
     int32_t height_;
 };
 
+// The text as draw_text_at puts it on a plain background: the painted canvas must hold exactly
+// those pixels in the text's box.  Independent of the fonts a machine has.
+testing::AssertionResult text_drawn(const Canvas& painted, COLORREF background, HFONT font, COLORREF colour,
+                                    int32_t x, int32_t y, const wchar_t* text);
+// The same for a text ending at `right`, as draw_text_right puts it.
+testing::AssertionResult text_drawn_right(const Canvas& painted, COLORREF background, HFONT font,
+                                          COLORREF colour, int32_t right, int32_t y, const wchar_t* text);
+// The badge as draw_badge paints it, pixel for pixel.
+testing::AssertionResult badge_drawn(const Canvas& painted, const RECT& rect, COLORREF colour,
+                                     const wchar_t* text);
+
 // A child's rectangle in its parent's client coordinates, as (x, y, width, height).
 struct ChildRect {
     int32_t x, y, width, height;

@@ -103,7 +103,7 @@ TEST_F(WindowState, AFailedReadKeepsTheLastValuesAndClearsValidity)
     soc_faults_clear();
     refresh_from_hardware(false);
     EXPECT_TRUE(hw_valid);
-    EXPECT_TRUE(settings_equal(ui_settings, (ClockSettings{25, 1, 0, 10})));
+    EXPECT_TRUE(settings_equal(ui_settings, (ClockSettings {25, 1, 0, 10})));
     EXPECT_FALSE(apply_enabled());
 }
 
