@@ -155,7 +155,7 @@ TEST_F(Draw, FontSetFromTheSystemFont)
     const struct {
         HFONT font;
         LONG height, weight;
-    } set[] = {{font_11, 11, 400}, {font_11b, 11, 700}, {font_13, 13, 400}, {font_13b, 13, 700},
+    } set[] = {{font_11, 11, 400},  {font_11b, 11, 700}, {font_13, 13, 400}, {font_13b, 13, 700},
                {font_16b, 16, 700}, {font_21b, 21, 700}, {font_27b, 27, 700}};
     for (const auto& f : set) {
         LOGFONTW lf;
