@@ -17,7 +17,8 @@ class Actions : public MainWindowTest {
 protected:
     void press(int id)
     {
-        SendMessageW(main_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(main_window, id)));
+        SendMessageW(main_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(main_window, id)));
         pump_messages();
     }
     void choose_profile(int index)
@@ -60,8 +61,9 @@ TEST_F(Actions, ApplyWritesInTheSafeOrderAndVerifies)
     ASSERT_TRUE(apply_enabled());
     press(IDC_APPLY);
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_TRUE(settings_equal(registers(), (ClockSettings{16, 1, 0, 28})));
-    const std::vector<uint32_t> order = {CPUFRAC_ADDRESS, DIV_CPU_ADDRESS, DIV_CPU_FRAC_EN_ADDRESS, VDDD_TRG_ADDRESS};
+    EXPECT_TRUE(settings_equal(registers(), (ClockSettings {16, 1, 0, 28})));
+    const std::vector<uint32_t> order = {CPUFRAC_ADDRESS, DIV_CPU_ADDRESS, DIV_CPU_FRAC_EN_ADDRESS,
+                                         VDDD_TRG_ADDRESS};
     EXPECT_EQ(written_addresses(), order) << "a faster clock with a lower voltage: the voltage last";
     EXPECT_STREQ(status_text, L"Applied.");
     EXPECT_EQ(status_colour, GREEN);
@@ -83,7 +85,8 @@ TEST_F(Actions, ApplyWithAFailedWriteShowsOnlyTheError)
     expect_one_box(L"Error", L"Failed to write one or more registers.", "error");
     // The window shows what the registers hold: CPUFRAC and the mode bit written, the divider not.
     EXPECT_TRUE(settings_equal(hw_settings, registers()));
-    EXPECT_TRUE(settings_equal(sliders_show(), (ClockSettings{16, 6, 0, 30}))) << "fractional 1/64 is nearest to 1/6";
+    EXPECT_TRUE(settings_equal(sliders_show(), (ClockSettings {16, 6, 0, 30})))
+        << "fractional 1/64 is nearest to 1/6";
     EXPECT_EQ(registers().div_cpu_frac_en, 1);
     EXPECT_STRNE(status_text, L"Applied.");
 }
@@ -124,7 +127,8 @@ TEST_F(Actions, DefaultAsksFirst)
     ASSERT_TRUE(soc_log_clear());
     boxes.answer_next(IDNO);
     press(IDC_DEFAULT);
-    expect_one_box(L"Confirm", L"Reset CPUFRAC / DIV_CPU / VDDD to factory defaults and apply them now?", "question");
+    expect_one_box(L"Confirm", L"Reset CPUFRAC / DIV_CPU / VDDD to factory defaults and apply them now?",
+                   "question");
     EXPECT_TRUE(log().empty()) << "No writes nothing";
     EXPECT_STREQ(status_text, L"");
 
@@ -189,7 +193,7 @@ TEST_F(Actions, ChoosingProfiles)
 
     choose_profile(2);  // other
     EXPECT_STREQ(status_text, L"Loaded \"other\".  Press Apply to use it.");
-    EXPECT_TRUE(settings_equal(sliders_show(), (ClockSettings{30, 2, 0, 20})));
+    EXPECT_TRUE(settings_equal(sliders_show(), (ClockSettings {30, 2, 0, 20})));
     EXPECT_TRUE(apply_enabled());
     EXPECT_STREQ(current_profile, L"other");
 
@@ -201,7 +205,7 @@ TEST_F(Actions, ChoosingProfiles)
     EXPECT_GT(boxes.boxes()[0].text.size(), 31u);
     EXPECT_EQ(SendMessageW(profile_combo, CB_GETCURSEL, 0, 0), 2) << "back on the current profile";
     EXPECT_STREQ(current_profile, L"other");
-    EXPECT_TRUE(settings_equal(sliders_show(), (ClockSettings{30, 2, 0, 20})));
+    EXPECT_TRUE(settings_equal(sliders_show(), (ClockSettings {30, 2, 0, 20})));
 
     boxes.clear();
     lstrcpyW(status_text, L"");

@@ -78,11 +78,15 @@ protected:
             press_key(name_edit, VK_RETURN);
         };
     }
-    std::string profile_bytes(const std::wstring& file) { return read_bytes(profiles_folder() + L"\\" + file); }
+    std::string profile_bytes(const std::wstring& file)
+    {
+        return read_bytes(profiles_folder() + L"\\" + file);
+    }
     static std::string read_bytes(const std::wstring& path)
     {
         std::string bytes;
-        HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE f =
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (f == INVALID_HANDLE_VALUE)
             return "(none)";
         char chunk[1024];
@@ -125,15 +129,17 @@ TEST_F(SaveDialog, EveryWayOut)
         {"Enter to the popup", [] { press_key(save_popup, VK_RETURN); }, true},
         {"OK", [] { SendMessageW(save_popup, WM_COMMAND, MAKEWPARAM(IDC_SAVE_OK, BN_CLICKED), 0); }, true},
         {"Escape", [] { press_key(name_edit, VK_ESCAPE); }, false},
-        {"Cancel", [] { SendMessageW(save_popup, WM_COMMAND, MAKEWPARAM(IDC_SAVE_CANCEL, BN_CLICKED), 0); }, false},
+        {"Cancel", [] { SendMessageW(save_popup, WM_COMMAND, MAKEWPARAM(IDC_SAVE_CANCEL, BN_CLICKED), 0); },
+         false},
         {"WM_CLOSE", [] { PostMessageW(save_popup, WM_CLOSE, 0, 0); }, false},
     };
     for (const auto& way : ways) {
         wchar_t name[41] = L"keep";
-        EXPECT_EQ(ask(name, [&] {
-            type(L"x");
-            way.user();
-        }),
+        EXPECT_EQ(ask(name,
+                      [&] {
+                          type(L"x");
+                          way.user();
+                      }),
                   way.accepted)
             << way.how;
         EXPECT_STREQ(name, way.accepted ? L"x" : L"keep") << way.how;
@@ -225,7 +231,8 @@ TEST_F(SaveDialog, TheQuitMessageEndsTheDialogAndThenTheProgram)
     EXPECT_EQ(profile_bytes(L"quitting.ini"), "(none)") << "nothing is written";
     EXPECT_TRUE(IsWindowEnabled(main_window));
     MSG quit;
-    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the quit message was not posted again";
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+        << "the quit message was not posted again";
     EXPECT_EQ(run_message_loop(), 0) << "the quit message reached the main loop";
     EXPECT_TRUE(log().empty());
 }
@@ -256,7 +263,8 @@ TEST_F(SaveDialog, InvalidNamesAreRefused)
         save(enter(typed));
         ASSERT_EQ(boxes.boxes().size(), 1u) << std::string(typed, typed + wcslen(typed));
         EXPECT_EQ(boxes.boxes()[0].caption, L"Cannot save");
-        EXPECT_EQ(boxes.boxes()[0].text, L"Invalid profile name.\nUse 1-40 characters, none of  \\ / : * ? \" < > |");
+        EXPECT_EQ(boxes.boxes()[0].text,
+                  L"Invalid profile name.\nUse 1-40 characters, none of  \\ / : * ? \" < > |");
         EXPECT_EQ(boxes.boxes()[0].icon, "error");
     }
     EXPECT_EQ(SendMessageW(profile_combo, CB_GETCOUNT, 0, 0), 1) << "nothing was saved";
@@ -330,8 +338,8 @@ TEST_F(SaveDialog, AFailedWriteKeepsTheOldProfile)
     write_profile_file(L"locked.ini", "CPUFRAC=30\r\nDIV_CPU=2\r\nVDDD_TRG=20\r\n");
     const std::string before = profile_bytes(L"locked.ini");
     // Held open without sharing, as another program might: it can be neither replaced nor removed.
-    HANDLE held = CreateFileW((profiles_folder() + L"\\locked.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              0, nullptr);
+    HANDLE held = CreateFileW((profiles_folder() + L"\\locked.ini").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     lstrcpyW(current_profile, L"locked");
     save(enter(L"locked"));
