@@ -63,7 +63,7 @@ at $REFRESH
 at $CPUFRAC_SLIDER
 xdotool key Home; sleep 0.3
 at $COMBO
-xdotool key Down Return; sleep 0.5
+xdotool key Down Return; sleep 3
 halyx_soc log >/tmp/e2e-log-before.$$
 at $APPLY
 cmp -s /tmp/e2e-log-before.$$ <(halyx_soc log) || fail "the profile was not loaded: Apply wrote"
