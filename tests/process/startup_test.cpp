@@ -100,7 +100,7 @@ TEST(Startup, DriverIsRegisteredByItsBareNameWhenTheInstalledCopyFails)
     DeployedProgram program;
     {
         HeldInstalledDriver held;
-        WatchResult r = program.run(L"");
+        WatchResult r = program.run_window(L"");
         EXPECT_EQ(r.exit_code, 0u);
         EXPECT_EQ(r.box_count, 0);
     }
