@@ -99,7 +99,7 @@ void use_devices()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    powered_on_file();
+    powered_on_file();  // taken first: taking it attaches a file of its own
     make_file(FuzzInput {data, size}, soc_host_file());
     FUZZ_CHECK(soc_attach_path(STATE_PATH), "any state file can be attached");
     SocState* state = soc_state();
