@@ -2,6 +2,7 @@
 #include "app/activity_log.h"
 #include "app/guard.h"
 #include "app/headless.h"
+#include "app/single_window.h"
 #include "hw/bridge.h"
 #include "profiles/profile_dir.h"
 #include "ui/main_window.h"
@@ -21,6 +22,18 @@ const wchar_t USAGE_TEXT[] = L"Halyx.exe [profile] [/gui]\n"
 
 const wchar_t DRIVER_FAILED_TEXT[] =
     L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.";
+
+// The window path: the main window opens unless another start's window is open already.
+static int run_one_window()
+{
+    if (!claim_main_window()) {
+        bridge_close();
+        return EXIT_DONE;
+    }
+    int code = run_main_window();
+    release_main_window();
+    return code;
+}
 
 int app_main(HINSTANCE instance, const wchar_t* text)
 {
@@ -53,5 +66,5 @@ int app_main(HINSTANCE instance, const wchar_t* text)
         if (outcome.exit_now)
             return outcome.exit_code;
     }
-    return run_main_window();
+    return run_one_window();
 }
