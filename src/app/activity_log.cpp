@@ -155,7 +155,7 @@ bool log_startup_apply(const wchar_t* profile, bool guarded, int exit_code, cons
     LogLine line;
     begin_startup_apply(&line, profile, guarded);
     if (exit_code == APPLY_CONTINUES) {
-        put(&line, guarded ? L"applied, the soak begins" : L"applied, the window opens");
+        put(&line, guarded ? L"applied, the soak begins" : L"applied, on to the window");
     } else {
         put(&line, L"exit ");
         put_number(&line, (uint32_t)exit_code);

@@ -24,7 +24,7 @@ extern wchar_t activity_log_path[MAX_PATH];
 // Points the log at halyx.log beside the executable; false when that path does not fit.
 bool init_activity_log();
 
-// The exit code of a start-up apply that did not end the program: it went on to the window
+// The exit code of a start-up apply that did not end the program: it went on to the window path
 // (gui) or to the guard's soak (guarded).
 const int APPLY_CONTINUES = -1;
 

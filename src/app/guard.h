@@ -26,5 +26,9 @@ bool remove_guard_marker();
 
 // For the window's start: removes a marker left by an unfinished guarded apply, logs that, and
 // hands back the profile it named (PROFILE_NAME_UNITS units; empty when unreadable).  True when
-// a marker was there and is gone now, so that the next guarded start-up apply runs again.
+// a marker was there and is gone now, so that the next guarded start-up apply runs again; the
+// window then shows GUARD_CLEARED_STATUS with that name in amber.
 bool take_guard_marker(wchar_t* profile);
+
+const wchar_t GUARD_CLEARED_STATUS[] =
+    L"Start-up apply of \"%s\" had been stopped; it runs again at the next start.";

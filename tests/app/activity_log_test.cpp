@@ -47,7 +47,7 @@ TEST_F(ActivityLog, EveryKindOfEventHasItsLine)
         {[] { return log_startup_apply(L"fast", false, 4, &DEFAULTS, L"Failed."); },
          "Start-up apply of \"fast\": exit 4; read back 454.7 MHz, 1.550 V; Failed."},
         {[] { return log_startup_apply(L"fast", false, APPLY_CONTINUES, &FAST, nullptr); },
-         "Start-up apply of \"fast\": applied, the window opens; read back 540.0 MHz, 1.550 V"},
+         "Start-up apply of \"fast\": applied, on to the window; read back 540.0 MHz, 1.550 V"},
         {[] { return log_startup_apply(L"fast", true, APPLY_CONTINUES, &FAST, nullptr); },
          "Guarded start-up apply of \"fast\": applied, the soak begins; read back 540.0 MHz, 1.550 V"},
         {[] { return log_guard_soak_over(L"fast", true); },

@@ -36,7 +36,7 @@ TEST_F(Log, EveryStartUpApplyHasItsLine)
          "file "
          "not found."},
         {L"fast.ini /gui", SocAccess::read, 0, 0,
-         "Start-up apply of \"fast\": applied, the window opens; read back 540.0 MHz, 1.550 V"},
+         "Start-up apply of \"fast\": applied, on to the window; read back 540.0 MHz, 1.550 V"},
         // The window path without a profile is no start-up apply.
         {L"", SocAccess::read, 0, 0, nullptr},
     };

@@ -51,7 +51,7 @@ TEST_F(OneWindow, ProfileIsAppliedFirstAndAHeadlessApplyIsNotStopped)
     }
     EXPECT_EQ(events(),
               (std::vector<std::string> {
-                  "Start-up apply of \"fast\": applied, the window opens; read back 540.0 MHz, 1.550 V",
+                  "Start-up apply of \"fast\": applied, on to the window; read back 540.0 MHz, 1.550 V",
                   FAST_APPLIED}));
 }
 
