@@ -6,7 +6,7 @@ HALYX_BUILD="$HALYX_ROOT/build/windows"
 HALYX_BIN="$HALYX_BUILD/bin"
 WINE64=/usr/lib/wine/wine64
 
-HALYX_PACKAGES="wine wine64 g++-mingw-w64-x86-64-posix xvfb xauth ninja-build cmake g++ googletest libmpfr-dev libssl-dev clang-format"
+HALYX_PACKAGES="wine wine64 g++-mingw-w64-x86-64-posix xvfb xauth ninja-build cmake g++ googletest libmpfr-dev libssl-dev clang-format xdotool"
 
 halyx_missing_packages() {
     local missing="" p
