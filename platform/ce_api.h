@@ -25,3 +25,5 @@
 #define CreateDirectoryW ce_CreateDirectoryW
 #define FindFirstFileW ce_FindFirstFileW
 #define WinMain ce_WinMain
+
+#include "ce_window_api.h"  // the window calls and names, as Windows CE has them

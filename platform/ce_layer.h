@@ -4,6 +4,7 @@
 // through ce_api.h.  The layer itself and its tests call these functions by their ce_ names.
 #pragma once
 #include <windows.h>
+#include "ce_window.h"
 
 // --- The device manager ---------------------------------------------------------------------
 // Loads the stream driver `dll`, resolves PREFIX_Init, _Deinit, _Open, _Close and _IOControl,

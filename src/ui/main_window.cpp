@@ -1,9 +1,303 @@
 #include "ui/main_window.h"
+#include "app/startup.h"
+#include "bench/benchmark.h"
+#include "clock/sliders.h"
 #include "hw/bridge.h"
+#include "hw/clock_regs.h"
+#include "profiles/text.h"
+#include "ui/actions.h"
+#include "ui/buttons.h"
+#include "ui/draw.h"
+#include "ui/main_layout.h"
+#include "ui/panels.h"
+#include "ui/profile_combo.h"
+#include "ui/save_dialog.h"
+#include "ui/slider_controls.h"
+#include "ui/window_state.h"
+
+namespace {
+
+const wchar_t MAIN_CLASS[] = L"HalyxMainWnd";
+const wchar_t PANEL_CLASS[] = L"HalyxPanel";
+const wchar_t INPUT_CLASS[] = L"HalyxInputWnd";
+const wchar_t BENCH_CLASS[] = L"HalyxBenchWnd";
+const wchar_t MAIN_TITLE[] = L"VireoSPDSET v1.1";
+
+const DWORD CHILD_STYLE = WS_CHILD | WS_VISIBLE;
+const DWORD COMBO_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST;
+const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
+const int32_t FRAME_WIDTH = 2;  // each of the two 3-D edges of the large-screen frame
+
+const int32_t PANEL_KINDS_OF_CARDS[CARD_COUNT] = {PANEL_CPUFRAC, PANEL_DIVCPU, PANEL_VDDD};
+const int BUTTON_IDS[BUTTON_COUNT] = {IDC_REFRESH, IDC_DEFAULT,   IDC_APPLY,
+                                      IDC_SAVE,    IDC_BENCHMARK, IDC_CLOSE};
+
+struct SliderRow {
+    int id;
+    int32_t maximum;
+};
+const SliderRow SLIDER_ROWS[SLIDER_COUNT] = {
+    {IDC_CPUFRAC, CPUFRAC_SLIDER_MAX}, {IDC_DIV_CPU, DIV_SLIDER_MAX}, {IDC_VDDD, VDDD_SLIDER_MAX}};
+
+struct WindowClass {
+    const wchar_t* name;
+    WNDPROC procedure;
+    bool face_background;
+};
+const WindowClass WINDOW_CLASSES[] = {
+    {MAIN_CLASS, main_wnd_proc, true},
+    {PANEL_CLASS, panel_wnd_proc, false},
+    {INPUT_CLASS, save_dialog_proc, false},
+    {BENCH_CLASS, bench_wnd_proc, false},
+};
+
+HMENU control_id(int id)
+{
+    return reinterpret_cast<HMENU>(static_cast<intptr_t>(id));
+}
+
+void invalidate(HWND window)
+{
+    if (window != nullptr)
+        InvalidateRect(window, nullptr, FALSE);
+}
+
+void create_children(HWND window)
+{
+    header_panel = create_panel(window, PANEL_HEADER);
+    profile_label = create_panel(window, PANEL_PROFILE_LABEL);
+    status_panel = create_panel(window, PANEL_STATUS);
+    for (int i = 0; i < CARD_COUNT; ++i)
+        cards[i] = create_panel(window, PANEL_KINDS_OF_CARDS[i]);
+
+    profile_combo = CreateWindowExW(0, L"COMBOBOX", L"", COMBO_STYLE, 0, 0, 10, 10, window,
+                                    control_id(IDC_PROFILE), app_instance, nullptr);
+    SendMessageW(profile_combo, WM_SETFONT, reinterpret_cast<WPARAM>(font_13), TRUE);
+
+    // The start positions are the factory defaults until the first register read.
+    SliderPositions start = slider_positions(FACTORY_DEFAULTS);
+    const int32_t start_positions[SLIDER_COUNT] = {start.cpufrac, start.div_cpu, start.vddd};
+    for (int i = 0; i < SLIDER_COUNT; ++i)
+        sliders[i] =
+            create_slider(window, SLIDER_ROWS[i].id, 0, SLIDER_ROWS[i].maximum, start_positions[i], 1);
+
+    for (int i = 0; i < BUTTON_COUNT; ++i) {
+        buttons[i] = CreateWindowExW(0, L"BUTTON", L"", BUTTON_STYLE, 0, 0, 10, 10, window,
+                                     control_id(BUTTON_IDS[i]), app_instance, nullptr);
+    }
+}
+
+LRESULT on_create(HWND window)
+{
+    main_window = window;
+    create_children(window);
+    layout_main_window();
+    fill_profile_combo(startup_profile);
+    if (startup_profile[0] != 0)
+        copy_bounded(current_profile, startup_profile, PROFILE_NAME_UNITS);
+    refresh_from_hardware(false);
+    return 0;
+}
+
+LRESULT on_destroy()
+{
+    bridge_close();
+    PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT on_size()
+{
+    // Children are laid out once they all exist; Close is created last.
+    if (buttons[CLOSE_BUTTON] != nullptr)
+        layout_main_window();
+    return 0;
+}
+
+LRESULT on_paint(HWND window)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (large_screen) {
+        RECT r;
+        GetClientRect(window, &r);
+        draw_raised(dc, r);
+        InflateRect(&r, -FRAME_WIDTH, -FRAME_WIDTH);
+        draw_sunken(dc, r);
+    }
+    EndPaint(window, &paint);
+    return 0;
+}
+
+LRESULT on_erase_background(HWND window, WPARAM wparam)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    fill_solid(reinterpret_cast<HDC>(wparam), r, GetSysColor(COLOR_BTNFACE));
+    return 1;
+}
+
+LRESULT on_draw_item(LPARAM lparam)
+{
+    draw_owner_button(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), nullptr);
+    return 1;
+}
+
+LRESULT on_command(WPARAM wparam)
+{
+    switch (LOWORD(wparam)) {
+    case IDC_REFRESH: refresh_window(); break;
+    case IDC_DEFAULT: apply_factory_defaults(); break;
+    case IDC_APPLY:
+        if (IsWindowEnabled(buttons[APPLY_BUTTON]))
+            apply_sliders();
+        break;
+    case IDC_SAVE: save_as_profile(); break;
+    case IDC_BENCHMARK: run_benchmark(); break;
+    case IDC_CLOSE: DestroyWindow(main_window); break;
+    case IDC_PROFILE:
+        if (HIWORD(wparam) == CBN_SELCHANGE)
+            load_selected_profile();
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+LRESULT on_timer(WPARAM wparam)
+{
+    if (wparam == STATUS_TIMER) {
+        KillTimer(main_window, STATUS_TIMER);
+        status_text[0] = 0;
+        invalidate(status_panel);
+    }
+    return 0;
+}
+
+LRESULT on_hscroll()
+{
+    sync_pending();
+    return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_CREATE: return on_create(window);
+    case WM_DESTROY: return on_destroy();
+    case WM_SIZE: return on_size();
+    case WM_PAINT: return on_paint(window);
+    case WM_ERASEBKGND: return on_erase_background(window, wparam);
+    case WM_DRAWITEM: return on_draw_item(lparam);
+    case WM_COMMAND: return on_command(wparam);
+    case WM_TIMER: return on_timer(wparam);
+    case WM_HSCROLL: return on_hscroll();
+    default: return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+HWND create_panel(HWND parent, int32_t kind)
+{
+    return CreateWindowExW(0, PANEL_CLASS, L"", CHILD_STYLE, 0, 0, 10, 10, parent, nullptr, app_instance,
+                           reinterpret_cast<LPVOID>(static_cast<intptr_t>(kind)));
+}
+
+bool init_window_classes()
+{
+    INITCOMMONCONTROLSEX controls;
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_BAR_CLASSES;
+    InitCommonControlsEx(&controls);
+    create_font_set();
+    for (const WindowClass& c : WINDOW_CLASSES) {
+        WNDCLASSW window_class;
+        ZeroMemory(&window_class, sizeof window_class);
+        window_class.lpfnWndProc = c.procedure;
+        window_class.hInstance = app_instance;
+        window_class.hbrBackground = c.face_background ? GetSysColorBrush(COLOR_BTNFACE) : nullptr;
+        window_class.lpszClassName = c.name;
+        if (RegisterClassW(&window_class) == 0)
+            return false;
+    }
+    return true;
+}
+
+HWND open_main_window()
+{
+    RECT work_area;
+    bool have_work_area = SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0) != FALSE;
+    WindowPlacement p = main_window_placement(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                              have_work_area ? &work_area : nullptr);
+    large_screen = p.large;
+    main_window = CreateWindowExW(p.ex_style, MAIN_CLASS, MAIN_TITLE, p.style, p.window.x, p.window.y,
+                                  p.window.width, p.window.height, nullptr, nullptr, app_instance, nullptr);
+    if (main_window == nullptr)
+        return nullptr;
+    if (large_screen)
+        SetWindowPos(main_window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(main_window, SW_SHOW);
+    UpdateWindow(main_window);
+    SetForegroundWindow(main_window);
+    return main_window;
+}
+
+int run_message_loop()
+{
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
 
 int run_main_window()
 {
-    // The window is not built yet: the window path releases the driver and ends normally.
-    bridge_close();
-    return 0;
+    if (!init_window_classes())
+        return 0;
+    if (open_main_window() == nullptr) {
+        bridge_close();
+        return 0;
+    }
+    return run_message_loop();
+}
+
+void show_status(const wchar_t* text, COLORREF colour)
+{
+    copy_bounded(status_text, text, STATUS_TEXT_UNITS);
+    status_colour = colour;
+    // Setting timer 1 again restarts it: the message stays 4000 ms after the last call.
+    if (main_window != nullptr)
+        SetTimer(main_window, STATUS_TIMER, STATUS_TIMEOUT_MS, nullptr);
+    invalidate(status_panel);
+}
+
+void sync_pending()
+{
+    read_sliders(&ui_settings);
+    bool enable = settings_pending();
+    HWND apply = buttons[APPLY_BUTTON];
+    if (apply != nullptr && (IsWindowEnabled(apply) != FALSE) != enable)
+        EnableWindow(apply, enable);
+    invalidate(status_panel);
+    for (HWND card : cards)
+        invalidate(card);
+}
+
+void refresh_from_hardware(bool quiet)
+{
+    ClockSettings read;
+    if (read_clock_settings(&read)) {
+        hw_settings = read;
+        hw_valid = true;
+        set_sliders(read);
+        sync_pending();
+        return;
+    }
+    hw_valid = false;
+    sync_pending();
+    if (!quiet)
+        MessageBoxW(main_window, L"Failed to read registers.", L"Error", MB_OK | MB_ICONERROR);
 }

@@ -1,5 +1,29 @@
-// The main window: sliders, profile list, panels and buttons over the register state.
+// The main window: its start-up and message loop, its window procedure and the operations on
+// the window state that the actions share.
 #pragma once
+#include <windows.h>
+#include <cstdint>
+
+const UINT_PTR STATUS_TIMER = 1;
+const UINT STATUS_TIMEOUT_MS = 4000;
 
 // Runs the window and the program's message loop; the result is the program's exit code.
 int run_main_window();
+
+// The parts of run_main_window: the common controls, the font set and the four window classes
+// (false when a class cannot be registered); creating and showing the main window (null when
+// it cannot be created); the message loop until the quit message.
+bool init_window_classes();
+HWND open_main_window();
+int run_message_loop();
+
+LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+HWND create_panel(HWND parent, int32_t kind);
+
+// Shows the message (at most 95 characters) in the status panel for 4000 ms from now.
+void show_status(const wchar_t* text, COLORREF colour);
+// ui_settings from the sliders; Apply enabled exactly while pending; the status panel and the
+// cards repainted.
+void sync_pending();
+// The registers into hw_settings and the sliders; a failed read is reported unless quiet.
+void refresh_from_hardware(bool quiet);

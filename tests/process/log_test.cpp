@@ -18,27 +18,27 @@ TEST_F(Log, EveryStartUpApplyHasItsLine)
 {
     struct Run {
         const wchar_t* arguments;
+        bool window;  // the window opens and is closed as a user would
         SocAccess fault;
         uint32_t address;  // 0: no fault
         DWORD exit_code;
         const char* event;
     };
+    const char* load_failed = "Start-up apply of \"nosuch\": exit 3; nothing read back; Cannot load profile "
+                              "\"nosuch\". Profile file not found.";
     const Run runs[] = {
-        {L"fast", SocAccess::ignore, SOC_CPUFRAC_ADDRESS, 4,
+        {L"fast", false, SocAccess::ignore, SOC_CPUFRAC_ADDRESS, 4,
          "Start-up apply of \"fast\": exit 4; read back 454.7 MHz, 1.550 V; Failed to apply the profile "
          "(read-back mismatch)."},
-        {L"fast", SocAccess::write, SOC_DIV_CPU_ADDRESS, 4,
+        {L"fast", false, SocAccess::write, SOC_DIV_CPU_ADDRESS, 4,
          "Start-up apply of \"fast\": exit 4; nothing read back; Failed to apply the profile (read-back "
          "mismatch)."},
-        {L"fast", SocAccess::read, 0, 0, FAST_APPLIED},
-        {L"nosuch", SocAccess::read, 0, 3,
-         "Start-up apply of \"nosuch\": exit 3; nothing read back; Cannot load profile \"nosuch\". Profile "
-         "file "
-         "not found."},
-        {L"fast.ini /gui", SocAccess::read, 0, 0,
+        {L"fast", false, SocAccess::read, 0, 0, FAST_APPLIED},
+        {L"nosuch", false, SocAccess::read, 0, 3, load_failed},
+        {L"fast.ini /gui", true, SocAccess::read, 0, 0,
          "Start-up apply of \"fast\": applied, on to the window; read back 540.0 MHz, 1.550 V"},
         // The window path without a profile is no start-up apply.
-        {L"", SocAccess::read, 0, 0, nullptr},
+        {L"", true, SocAccess::read, 0, 0, nullptr},
     };
     std::vector<std::string> expected;
     for (const Run& run : runs) {
@@ -46,7 +46,7 @@ TEST_F(Log, EveryStartUpApplyHasItsLine)
         if (run.address != 0) {
             ASSERT_TRUE(soc_fail(run.fault, run.address, false, 0));
         }
-        WatchResult r = program.run(run.arguments);
+        WatchResult r = run.window ? program.run_window(run.arguments) : program.run(run.arguments);
         EXPECT_EQ(r.exit_code, run.exit_code) << narrow(run.arguments);
         if (run.event)
             expected.push_back(run.event);

@@ -1,0 +1,82 @@
+#include "ui/buttons.h"
+#include "ui/draw.h"
+#include "ui/control_ids.h"
+
+namespace {
+
+const COLORREF GO_GREEN = RGB(0x28, 0xA0, 0x3C);
+const COLORREF STOP_PINK = RGB(0xF6, 0xC8, 0xC8);
+const int FOCUS_INSET = 4;
+
+struct ButtonRow {
+    int id;
+    const wchar_t* caption;
+    COLORREF face;
+    COLORREF text_colour;
+    HFONT* font;
+};
+
+const ButtonRow BUTTON_ROWS[] = {
+    {IDC_REFRESH, L"Refresh", RGB(0xC8, 0xDE, 0xF8), BLACK, &font_13b},
+    {IDC_DEFAULT, L"Default", RGB(0xF8, 0xE2, 0xBC), BLACK, &font_13b},
+    {IDC_APPLY, L"Apply", GO_GREEN, WHITE, &font_16b},
+    {IDC_SAVE, L"Save", RGB(0xD6, 0xEE, 0xC8), BLACK, &font_13b},
+    {IDC_BENCHMARK, L"Benchmark", RGB(0xE0, 0xCE, 0xF4), BLACK, &font_13b},
+    {IDC_CLOSE, L"Close", STOP_PINK, BLACK, &font_13b},
+    {IDC_SAVE_OK, L"OK", GO_GREEN, WHITE, &font_13b},
+    {IDC_SAVE_CANCEL, L"Cancel", STOP_PINK, BLACK, &font_13b},
+    {IDC_BENCH_OK, L"OK", GO_GREEN, WHITE, &font_16b},
+};
+
+RECT offset_rect(const RECT& r, int32_t by)
+{
+    RECT moved = {r.left + by, r.top + by, r.right + by, r.bottom + by};
+    return moved;
+}
+
+}  // namespace
+
+ButtonStyle button_style(int id)
+{
+    for (const ButtonRow& row : BUTTON_ROWS) {
+        if (row.id == id) {
+            ButtonStyle style = {row.caption, row.face, row.text_colour, *row.font};
+            return style;
+        }
+    }
+    ButtonStyle plain = {L"", GetSysColor(COLOR_BTNFACE), BLACK, font_13b};
+    return plain;
+}
+
+void draw_owner_button(const DRAWITEMSTRUCT& item, const wchar_t* override)
+{
+    ButtonStyle style = button_style(static_cast<int>(item.CtlID));
+    if (override != nullptr)
+        style.caption = override;
+    HDC dc = item.hDC;
+    const RECT& r = item.rcItem;
+    bool disabled = (item.itemState & ODS_DISABLED) != 0;
+    bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    bool focused = (item.itemState & ODS_FOCUS) != 0;
+
+    fill_solid(dc, r, disabled ? GetSysColor(COLOR_BTNFACE) : style.face);
+    if (pressed)
+        draw_sunken(dc, r);
+    else
+        draw_raised(dc, r);
+
+    RECT text = pressed ? offset_rect(r, 1) : r;
+    if (disabled) {
+        // Embossed: a highlight one pixel down and right, the grey caption over it.
+        draw_text_centred(dc, style.font, GetSysColor(COLOR_BTNHIGHLIGHT), offset_rect(text, 1),
+                          style.caption);
+        draw_text_centred(dc, style.font, GetSysColor(COLOR_GRAYTEXT), text, style.caption);
+    } else {
+        draw_text_centred(dc, style.font, style.text_colour, text, style.caption);
+    }
+    if (focused && !disabled) {
+        RECT focus = {r.left + FOCUS_INSET, r.top + FOCUS_INSET, r.right - FOCUS_INSET,
+                      r.bottom - FOCUS_INSET};
+        DrawFocusRect(dc, &focus);
+    }
+}

@@ -1,0 +1,23 @@
+// The control ids of every window of the program, named once.  The look of each button follows
+// from its id (buttons.h).
+#pragma once
+
+// The main window.
+const int IDC_CPUFRAC = 101;
+const int IDC_DIV_CPU = 102;
+const int IDC_VDDD = 103;
+const int IDC_REFRESH = 121;
+const int IDC_DEFAULT = 122;
+const int IDC_APPLY = 123;
+const int IDC_SAVE = 124;
+const int IDC_BENCHMARK = 125;
+const int IDC_CLOSE = 126;
+const int IDC_PROFILE = 201;
+
+// The save-profile dialog.
+const int IDC_NAME_EDIT = 301;
+const int IDC_SAVE_OK = 302;
+const int IDC_SAVE_CANCEL = 303;
+
+// The benchmark popup.
+const int IDC_BENCH_OK = 311;

@@ -1,0 +1,212 @@
+#include "ui/draw.h"
+#include "clock/clock_model.h"
+
+namespace {
+
+const UINT CENTRED_LINE = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+const wchar_t MONO_FACE[] = L"Courier New";
+
+// Title strip of a popup: 3 pixels in from the edges, 26 high, the title at (12, 6).
+const int32_t STRIP_INSET = 3;
+const int32_t STRIP_BOTTOM = 29;
+const int32_t TITLE_X = 12;
+const int32_t TITLE_Y = 6;
+
+struct FontRow {
+    HFONT* font;
+    int32_t height;
+    LONG weight;
+};
+
+const FontRow FONT_SET[] = {
+    {&font_11, 11, FONT_NORMAL}, {&font_11b, 11, FONT_BOLD}, {&font_13, 13, FONT_NORMAL},
+    {&font_13b, 13, FONT_BOLD},  {&font_16b, 16, FONT_BOLD}, {&font_21b, 21, FONT_BOLD},
+    {&font_27b, 27, FONT_BOLD},
+};
+
+int32_t channel(COLORREF c, int shift)
+{
+    return static_cast<int32_t>((c >> shift) & 0xFF);
+}
+
+uint32_t blend_channel(COLORREF a, COLORREF b, int shift, int32_t num, int32_t den)
+{
+    int32_t from = channel(a, shift);
+    int32_t value = from + ((channel(b, shift) - from) * num) / den;
+    return (static_cast<uint32_t>(value) & 0xFF) << shift;
+}
+
+}  // namespace
+
+HFONT font_11 = nullptr;
+HFONT font_11b = nullptr;
+HFONT font_13 = nullptr;
+HFONT font_13b = nullptr;
+HFONT font_16b = nullptr;
+HFONT font_21b = nullptr;
+HFONT font_27b = nullptr;
+
+void create_font_set()
+{
+    LOGFONTW base;
+    ZeroMemory(&base, sizeof base);
+    HGDIOBJ system_font = GetStockObject(SYSTEM_FONT);
+    if (system_font == nullptr || GetObjectW(system_font, sizeof base, &base) == 0)
+        ZeroMemory(&base, sizeof base);
+    for (const FontRow& row : FONT_SET)
+        *row.font = derive_font(row.height, row.weight, base);
+}
+
+HFONT derive_font(int32_t height, LONG weight, const LOGFONTW& base)
+{
+    LOGFONTW font = base;
+    font.lfHeight = -height;
+    font.lfWidth = 0;
+    font.lfWeight = weight;
+    font.lfItalic = 0;
+    font.lfUnderline = 0;
+    font.lfStrikeOut = 0;
+    font.lfEscapement = 0;
+    font.lfOrientation = 0;
+    return CreateFontIndirectW(&font);
+}
+
+HFONT create_mono_font(int32_t height)
+{
+    LOGFONTW font;
+    ZeroMemory(&font, sizeof font);
+    font.lfHeight = -height;
+    font.lfWeight = FONT_BOLD;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfPitchAndFamily = FF_MODERN | FIXED_PITCH;
+    for (int i = 0; MONO_FACE[i] != 0; ++i)
+        font.lfFaceName[i] = MONO_FACE[i];
+    return CreateFontIndirectW(&font);
+}
+
+int32_t text_width(HDC dc, HFONT font, const wchar_t* text)
+{
+    SelectedObject selected(dc, font);
+    SIZE size = {0, 0};
+    GetTextExtentExPointW(dc, text, static_cast<int>(wcslen(text)), 0, nullptr, nullptr, &size);
+    return size.cx;
+}
+
+void text_metrics(HDC dc, HFONT font, int32_t* height, int32_t* ascent)
+{
+    SelectedObject selected(dc, font);
+    if (height == nullptr && ascent == nullptr)
+        return;
+    TEXTMETRICW metrics;
+    ZeroMemory(&metrics, sizeof metrics);
+    GetTextMetricsW(dc, &metrics);
+    if (height != nullptr)
+        *height = metrics.tmHeight;
+    if (ascent != nullptr)
+        *ascent = metrics.tmAscent;
+}
+
+void draw_text_at(HDC dc, HFONT font, COLORREF colour, int32_t x, int32_t y, const wchar_t* text)
+{
+    SelectedObject selected(dc, font);
+    SetTextColor(dc, colour);
+    SetBkMode(dc, TRANSPARENT);
+    ExtTextOutW(dc, x, y, 0, nullptr, text, static_cast<UINT>(wcslen(text)), nullptr);
+}
+
+void draw_text_right(HDC dc, HFONT font, COLORREF colour, int32_t right, int32_t y, const wchar_t* text)
+{
+    draw_text_at(dc, font, colour, right - text_width(dc, font, text), y, text);
+}
+
+void draw_text_centred(HDC dc, HFONT font, COLORREF colour, const RECT& rect, const wchar_t* text)
+{
+    SelectedObject selected(dc, font);
+    SetTextColor(dc, colour);
+    SetBkMode(dc, TRANSPARENT);
+    RECT box = rect;
+    DrawTextW(dc, text, -1, &box, CENTRED_LINE);
+}
+
+void fill_solid(HDC dc, const RECT& rect, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+void fill_solid_ltrb(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, COLORREF colour)
+{
+    RECT rect = {left, top, right, bottom};
+    fill_solid(dc, rect, colour);
+}
+
+COLORREF blend_colour(COLORREF a, COLORREF b, int32_t num, int32_t den)
+{
+    return blend_channel(a, b, 0, num, den) | blend_channel(a, b, 8, num, den) |
+           blend_channel(a, b, 16, num, den);
+}
+
+void fill_gradient(HDC dc, const RECT& rect, COLORREF from, COLORREF to)
+{
+    int32_t w = rect.right - rect.left;
+    int32_t n = min_int(w, GRADIENT_BANDS_MAX);
+    if (n <= 0)
+        return;
+    int32_t last = n > 1 ? n - 1 : 1;
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t left = rect.left + (w * i) / n;
+        int32_t right = rect.left + (w * (i + 1)) / n;
+        fill_solid_ltrb(dc, left, rect.top, right, rect.bottom, blend_colour(from, to, i, last));
+    }
+}
+
+void draw_raised(HDC dc, const RECT& rect)
+{
+    RECT edge = rect;
+    DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
+}
+
+void draw_sunken(HDC dc, const RECT& rect)
+{
+    RECT edge = rect;
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+}
+
+void draw_badge(HDC dc, const RECT& rect, COLORREF colour, const wchar_t* text)
+{
+    fill_solid(dc, rect, colour);
+    draw_raised(dc, rect);
+    draw_text_centred(dc, font_11b, WHITE, rect, text);
+}
+
+void begin_offscreen(OffscreenBuffer* buffer, HDC dc, const RECT& rect)
+{
+    buffer->area = rect;
+    int32_t width = max_int(rect.right - rect.left, 1);
+    int32_t height = max_int(rect.bottom - rect.top, 1);
+    buffer->mem_dc = CreateCompatibleDC(dc);
+    buffer->bitmap = CreateCompatibleBitmap(dc, width, height);
+    buffer->old_bitmap = SelectObject(buffer->mem_dc, buffer->bitmap);
+    SetViewportOrgEx(buffer->mem_dc, -rect.left, -rect.top, nullptr);
+}
+
+void end_offscreen(OffscreenBuffer* buffer, HDC dc)
+{
+    const RECT& a = buffer->area;
+    BitBlt(dc, a.left, a.top, a.right - a.left, a.bottom - a.top, buffer->mem_dc, a.left, a.top, SRCCOPY);
+    SetViewportOrgEx(buffer->mem_dc, 0, 0, nullptr);
+    SelectObject(buffer->mem_dc, buffer->old_bitmap);
+    DeleteObject(buffer->bitmap);
+    DeleteDC(buffer->mem_dc);
+}
+
+void draw_title_strip(HDC dc, const RECT& client, const wchar_t* title)
+{
+    fill_solid(dc, client, GetSysColor(COLOR_BTNFACE));
+    RECT strip = {STRIP_INSET, STRIP_INSET, client.right - STRIP_INSET, STRIP_BOTTOM};
+    fill_gradient(dc, strip, TITLE_DARK, TITLE_LIGHT);
+    draw_sunken(dc, strip);
+    draw_text_at(dc, font_16b, WHITE, TITLE_X, TITLE_Y, title);
+    draw_raised(dc, client);
+}

@@ -1,0 +1,77 @@
+// The drawing toolkit every painted surface uses: the font set, text placement, fills, the
+// colour blend and banded gradient, the badge, the double buffer and the popups' title strip.
+// Every operation draws on the device context it is given and leaves its selected objects as it
+// found them; only the text colour and the transparent background mode stay set.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+
+// Derived once from the system font before the first window, never deleted.
+extern HFONT font_11;
+extern HFONT font_11b;
+extern HFONT font_13;
+extern HFONT font_13b;
+extern HFONT font_16b;
+extern HFONT font_21b;
+extern HFONT font_27b;
+
+const LONG FONT_NORMAL = 400;
+const LONG FONT_BOLD = 700;
+
+const COLORREF WHITE = RGB(0xFF, 0xFF, 0xFF);
+const COLORREF BLACK = RGB(0x00, 0x00, 0x00);
+// The blue of the header and the title strips, dark on the left to light on the right.
+const COLORREF TITLE_DARK = RGB(0x00, 0x18, 0x50);
+const COLORREF TITLE_LIGHT = RGB(0x28, 0x78, 0xD2);
+
+const int32_t GRADIENT_BANDS_MAX = 48;
+
+void create_font_set();
+HFONT derive_font(int32_t height, LONG weight, const LOGFONTW& base);
+// A bold fixed-pitch font of the given character height; the caller deletes it.
+HFONT create_mono_font(int32_t height);
+
+int32_t text_width(HDC dc, HFONT font, const wchar_t* text);
+void text_metrics(HDC dc, HFONT font, int32_t* height, int32_t* ascent);
+void draw_text_at(HDC dc, HFONT font, COLORREF colour, int32_t x, int32_t y, const wchar_t* text);
+void draw_text_right(HDC dc, HFONT font, COLORREF colour, int32_t right, int32_t y, const wchar_t* text);
+void draw_text_centred(HDC dc, HFONT font, COLORREF colour, const RECT& rect, const wchar_t* text);
+
+void fill_solid(HDC dc, const RECT& rect, COLORREF colour);
+void fill_solid_ltrb(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, COLORREF colour);
+// a + (b - a) * num / den in each channel, truncated toward zero.
+COLORREF blend_colour(COLORREF a, COLORREF b, int32_t num, int32_t den);
+// At most 48 vertical bands from `from` on the left to `to` on the right.
+void fill_gradient(HDC dc, const RECT& rect, COLORREF from, COLORREF to);
+void draw_badge(HDC dc, const RECT& rect, COLORREF colour, const wchar_t* text);
+// A two-pixel 3-D border inside the rectangle.
+void draw_raised(HDC dc, const RECT& rect);
+void draw_sunken(HDC dc, const RECT& rect);
+
+// One double-buffered paint: the painter draws on mem_dc in client coordinates, and only
+// `area` (the paint rectangle) is kept and copied to the screen.
+struct OffscreenBuffer {
+    HDC mem_dc;
+    HBITMAP bitmap;
+    HGDIOBJ old_bitmap;
+    RECT area;
+};
+
+void begin_offscreen(OffscreenBuffer* buffer, HDC dc, const RECT& rect);
+void end_offscreen(OffscreenBuffer* buffer, HDC dc);
+
+// The popups' top: face colour, a sunken blue strip with the title, a raised outer frame.
+void draw_title_strip(HDC dc, const RECT& client, const wchar_t* title);
+
+// Selects an object into a device context for the guard's lifetime.
+class SelectedObject {
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) { }
+    ~SelectedObject() { SelectObject(dc_, old_); }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};

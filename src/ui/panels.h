@@ -1,0 +1,22 @@
+// The painted children of the main window, one class "HalyxPanel" in six kinds: the header, the
+// status panel, the PROFILE label and the three parameter cards.  They only display the window
+// state and take no input; each keeps its kind as its window user data.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+
+const int32_t PANEL_HEADER = 1;
+const int32_t PANEL_STATUS = 2;
+const int32_t PANEL_PROFILE_LABEL = 3;
+const int32_t PANEL_CPUFRAC = 4;
+const int32_t PANEL_DIVCPU = 5;
+const int32_t PANEL_VDDD = 6;
+
+LRESULT CALLBACK panel_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Painters of a whole panel whose client rectangle is `client` (left and top 0).
+void paint_header(HDC dc, const RECT& client);
+void paint_status(HDC dc, const RECT& client);
+void paint_profile_label(HDC dc, const RECT& client);
+// Any kind but the CPUFRAC and DIV_CPU cards paints the VDDD card.
+void paint_card(HDC dc, const RECT& client, int32_t kind);
