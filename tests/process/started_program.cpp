@@ -12,6 +12,14 @@ StartedProgram::StartedProgram(const DeployedProgram& program, const std::wstrin
         return;
     CloseHandle(process.hThread);
     process_ = process.hProcess;
+    process_id_ = process.dwProcessId;
+}
+
+bool StartedProgram::wait_ended(DWORD timeout_ms, DWORD* exit_code) const
+{
+    if (!process_ || WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0)
+        return false;
+    return GetExitCodeProcess(process_, exit_code) != FALSE;
 }
 
 StartedProgram::~StartedProgram()

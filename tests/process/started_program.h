@@ -12,9 +12,13 @@ public:
     ~StartedProgram();
 
     bool started() const { return process_ != nullptr; }
+    DWORD process_id() const { return process_id_; }
+    // True once the program has ended by itself, within timeout_ms; *exit_code is then its code.
+    bool wait_ended(DWORD timeout_ms, DWORD* exit_code) const;
     // Ends the process at once, wherever it is, and waits until it is gone.
     void kill();
 
 private:
     HANDLE process_ = nullptr;
+    DWORD process_id_ = 0;
 };
