@@ -13,6 +13,7 @@ struct Case {
     const text16* text;
     const text16* profile;
     bool gui, help, bad_arg;
+    bool guard = false;
 };
 
 const Text name40(40, T16('n'));
@@ -31,6 +32,7 @@ TEST_P(CommandLineCases, ParsesAsTheUserMeantIt)
     EXPECT_EQ(out.gui, c.gui);
     EXPECT_EQ(out.help, c.help);
     EXPECT_EQ(out.bad_arg, c.bad_arg);
+    EXPECT_EQ(out.guard, c.guard);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,6 +66,24 @@ INSTANTIATE_TEST_SUITE_P(ProfileNames, CommandLineCases,
                                                  false, false},
                                            Case {T16("one two"), T16("one"), false, false, true},
                                            Case {T16("one /gui two"), T16("one"), true, false, true}));
+
+// The guard is spelt like gui, needs a profile name and excludes gui; a misuse is a bad argument,
+// which wins over help as an unknown switch does.
+INSTANTIATE_TEST_SUITE_P(
+    Guard, CommandLineCases,
+    ::testing::Values(Case {T16("fast /guard"), T16("fast"), false, false, false, true},
+                      Case {T16("-GUARD fast.ini"), T16("fast"), false, false, false, true},
+                      Case {T16("--Guard \"my fast\""), T16("my fast"), false, false, false, true},
+                      Case {T16("/-guard fast"), T16("fast"), false, false, false, true},
+                      Case {T16("fast /guard /guard"), T16("fast"), false, false, false, true},
+                      Case {T16("fast /guard /?"), T16("fast"), false, true, false, true},
+                      Case {T16("/guard"), T16(""), false, false, true, true},
+                      Case {T16("/guard /?"), T16(""), false, true, true, true},
+                      Case {T16("fast /guard /gui"), T16("fast"), true, false, true, true},
+                      Case {T16("/g fast -guard"), T16("fast"), true, false, true, true},
+                      Case {T16("fast other /guard"), T16("fast"), false, false, true, true},
+                      Case {T16("fast /guar"), T16("fast"), false, false, true},
+                      Case {T16("fast /guards"), T16("fast"), false, false, true}));
 
 TEST(CommandLine, NameLengthIsCountedWithoutIni)
 {

@@ -1,6 +1,6 @@
 // The command-line tokenizer and parser on any text: the input's pairs of bytes are the UTF-16
 // command line.  A second, plainer reading of the rules (tokens, quotes, switches, the profile
-// name and its limits) must give the same record.
+// name and its limits, the guard's conditions) must give the same record.
 #include "app/command_line.h"
 #include <algorithm>
 #include <cstring>
@@ -24,6 +24,7 @@ Text text_of(const char* ascii)
 struct Plain {
     Text profile;
     bool gui = false;
+    bool guard = false;
     bool help = false;
     bool bad_arg = false;
 };
@@ -34,6 +35,8 @@ void take(const Text& token, Plain* out)
         Text name = token.substr(token.size() > 1 && token[1] == '-' ? 2 : 1);
         if (fuzz_equal_nocase(name, text_of("gui")) || fuzz_equal_nocase(name, text_of("g")))
             out->gui = true;
+        else if (fuzz_equal_nocase(name, text_of("guard")))
+            out->guard = true;
         else if (fuzz_equal_nocase(name, text_of("?")) || fuzz_equal_nocase(name, text_of("h")) ||
                  fuzz_equal_nocase(name, text_of("help")))
             out->help = true;
@@ -73,6 +76,9 @@ Plain plain_reading(const Text& line)
         if (!token.empty())
             take(token, &out);
     }
+    // The guard needs a profile and excludes the window.
+    if (out.guard && (out.profile.empty() || out.gui))
+        out.bad_arg = true;
     return out;
 }
 
@@ -90,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                "the profile is a terminated name of at most 40 units");
     FUZZ_CHECK(Text(real.profile) == plain.profile, "both readings find the same profile name");
     FUZZ_CHECK(real.gui == plain.gui, "both readings see the gui switch alike");
+    FUZZ_CHECK(real.guard == plain.guard, "both readings see the guard switch alike");
     FUZZ_CHECK(real.help == plain.help, "both readings see the help switch alike");
     FUZZ_CHECK(real.bad_arg == plain.bad_arg, "both readings reject alike");
     return 0;

@@ -33,7 +33,7 @@ std::string read_whole_file(const std::wstring& path)
     return bytes;
 }
 
-static void remove_tree(const std::wstring& folder)
+void remove_tree(const std::wstring& folder)
 {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
@@ -76,6 +76,17 @@ DeployedProgram::DeployedProgram(bool with_driver, size_t folder_length)
 bool DeployedProgram::attach_chip() const
 {
     return soc_attach_path(path(L"soc.state").c_str());
+}
+
+bool DeployedProgram::register_driver() const
+{
+    SocDevice device = {};
+    lstrcpyW(device.prefix, L"HWB");
+    std::wstring dll = path(L"Hwbridge.dll");
+    if (dll.size() >= SOC_PATH_UNITS)
+        return false;
+    lstrcpyW(device.dll, dll.c_str());
+    return attach_chip() && soc_device_add(&device);
 }
 
 DeployedProgram::~DeployedProgram()
