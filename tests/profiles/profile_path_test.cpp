@@ -58,6 +58,23 @@ bool desktop_device(const std::wstring& name)
            base[3] >= L'1' && base[3] <= L'9';
 }
 
+// Wine keeps file names in UTF-8 on the Unix file system, which has no form for a surrogate
+// without its partner; on the handheld such a name is units like any other.
+bool lone_surrogate(const std::wstring& name)
+{
+    for (size_t i = 0; i < name.size(); ++i) {
+        wchar_t unit = name[i];
+        bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        bool low_follows = i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF;
+        if (low || (high && !low_follows))
+            return true;
+        if (high)
+            ++i;
+    }
+    return false;
+}
+
 class ProfilePath : public TempProfiles { };
 
 TEST_F(ProfilePath, ValidNamesStayOneFileInTheFolder)
@@ -65,13 +82,14 @@ TEST_F(ProfilePath, ValidNamesStayOneFileInTheFolder)
     std::vector<std::wstring> names = seed_names();
     ASSERT_GT(names.size(), 10u) << "no seeds in "
                                  << testing::PrintToString(std::wstring(PROFILE_NAME_SEEDS));
-    for (const wchar_t* name : {L"..x", L"a..b", L".x", L"x.y", L"~x", L"x~1", L"a b", L"x.ini", L"%TEMP%",
-                                L"$x", L"x;y", L"x=y", L"[x]", L"{x}", L"x\u00e9", L"\u20ac", L"x\xffff"}) {
+    for (const wchar_t* name :
+         {L"..x", L"a..b", L".x", L"x.y", L"~x", L"x~1", L"a b", L"x.ini", L"%TEMP%", L"$x", L"x;y", L"x=y",
+          L"[x]", L"{x}", L"x\u00e9", L"\u20ac", L"x\xffff", L"\U0001F600"}) {
         names.push_back(name);
     }
     int tried = 0;
     for (const std::wstring& name : names) {
-        if (!profile_name_valid(name.c_str()) || desktop_device(name))
+        if (!profile_name_valid(name.c_str()) || desktop_device(name) || lone_surrogate(name))
             continue;
         SCOPED_TRACE(testing::PrintToString(name));
         ++tried;
