@@ -10,14 +10,18 @@ foreach(t gtest gtest_main)
   endif()
 endforeach()
 
+# A test that hangs fails by name once its deadline has passed, instead of stopping the run.
+# Generous: the slowest test takes a fraction of it on two cores.
+set(HALYX_TEST_TIMEOUT 300 CACHE STRING "Seconds a test may run before ctest ends it as failed")
+
 # One test program is one ctest entry.  Windows test programs run under Wine (the emulator of
-# the toolchain file), with the environment that ./test prepares.
+# the toolchain file), with the environment that ./test prepares.  PROPERTIES may give a
+# TIMEOUT of the test's own.
 function(halyx_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
   add_test(NAME ${name} COMMAND ${name})
-  if(T_PROPERTIES)
-    set_tests_properties(${name} PROPERTIES ${T_PROPERTIES})
-  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${HALYX_TEST_TIMEOUT} ${T_PROPERTIES})
 endfunction()
+

@@ -80,6 +80,16 @@ halyx_prefix_unmanaged() {
     fi
 }
 
+# Starts the prefix's Wine server to stay until it is ended, and Wine's own services with it
+# (services.exe, winedevice.exe, plugplay.exe, ...).  The services live as long as the server and
+# keep the standard handles of the program whose start launched them: started by a test program,
+# they would hold its output pipe open, and ctest, which waits for that pipe to close, would
+# wait for good.  Started here, they hold nothing but /dev/null.
+halyx_start_wine_server() {
+    /usr/lib/wine/wineserver -p
+    "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
+}
+
 HALYX_XVFB_PID=""
 # Starts a private virtual display and points DISPLAY at it; it ends with the calling shell.
 halyx_private_display() {

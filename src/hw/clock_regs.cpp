@@ -1,6 +1,5 @@
 // Reading the clock fields and applying new ones in an order that never runs the core faster
 // than its voltage allows, nor overshoots the clock between two writes.
-#include <windows.h>
 #include "hw/clock_regs.h"
 #include "hw/bridge.h"
 
@@ -56,9 +55,12 @@ bool apply_clock_settings(const ClockSettings& target)
     bool ok = true;
     int32_t vddd_now = current.vddd_trg;
     if (cpu_clock_khz(target) > cpu_clock_khz(current) && target.vddd_trg > current.vddd_trg) {
-        ok = write_vddd(target.vddd_trg) && ok;
+        // A faster clock at the old, lower voltage is the one state the order exists to
+        // avoid; when the voltage cannot be raised the clock stays as it is.
+        if (!write_vddd(target.vddd_trg))
+            return false;
         vddd_now = target.vddd_trg;
-        Sleep(VDDD_SETTLE_MS);
+        settle_vddd();
     }
 
     // Lowering CPUFRAC raises the reference; when the divider also slows, set it first so that

@@ -1,13 +1,14 @@
 #include "profiles/profile_dir.h"
 #include "hw/bridge.h"
+#include "profiles/profile_replace.h"
 #include "profiles/text.h"
 
 namespace {
 
 const wchar_t PROFILES_FOLDER[] = L"\\profiles";
 const wchar_t PROFILE_SUFFIX[] = L".ini";
-const int32_t PROFILE_SUFFIX_LENGTH = 4;
 const wchar_t SEARCH_PATTERN[] = L"\\*.ini";
+const wchar_t ANY_FILE_PATTERN[] = L"\\*";
 const wchar_t SEPARATOR[] = L"\\";
 
 // Appends text to a MAX_PATH buffer holding *length units; false, changing nothing, when the
@@ -24,17 +25,55 @@ bool append_path(wchar_t* path, int32_t* length, const wchar_t* text)
     return true;
 }
 
-// The name of a listed profile from a file name, or false when the file is no profile.
-bool profile_name_of_file(const wchar_t* file_name, wchar_t* name)
+// The profile name in a file name that ends in suffix, or false when there is none.
+bool profile_name_before(const wchar_t* file_name, const wchar_t* suffix, wchar_t* name)
 {
     int32_t n = text_length(file_name);
-    if (n <= PROFILE_SUFFIX_LENGTH || n - PROFILE_SUFFIX_LENGTH > PROFILE_NAME_MAX)
+    int32_t suffix_length = text_length(suffix);
+    if (n <= suffix_length || n - suffix_length > PROFILE_NAME_MAX)
         return false;
     // The search also matches on short 8.3 names, so the long name's suffix is checked again.
-    if (compare_nocase(file_name + n - PROFILE_SUFFIX_LENGTH, PROFILE_SUFFIX) != 0)
+    if (compare_nocase(file_name + n - suffix_length, suffix) != 0)
         return false;
-    copy_bounded(name, file_name, n - PROFILE_SUFFIX_LENGTH + 1);
+    copy_bounded(name, file_name, n - suffix_length + 1);
     return profile_name_valid(name);
+}
+
+// Calls visit with the name of every file, not folder, that files (a pattern such as "\*.ini")
+// finds in profiles_dir.  Nothing is visited when profiles_dir is unset or the pattern would
+// not fit a path.
+void for_each_file(const wchar_t* files, void (*visit)(const wchar_t* file_name))
+{
+    wchar_t pattern[MAX_PATH];
+    int32_t length = 0;
+    pattern[0] = 0;
+    if (profiles_dir[0] == 0 || !append_path(pattern, &length, profiles_dir) ||
+        !append_path(pattern, &length, files)) {
+        return;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            visit(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// Settles the profile that an interrupted save left this .new or .old file of, so that the
+// list shows it.  The scan renames and deletes files while its search runs; a leftover that the
+// search still delivers after it was settled finds nothing to do.
+void recover_leftover(const wchar_t* file_name)
+{
+    wchar_t name[PROFILE_NAME_UNITS];
+    ProfilePaths paths;
+    if ((profile_name_before(file_name, PROFILE_NEW_SUFFIX, name) ||
+         profile_name_before(file_name, PROFILE_OLD_SUFFIX, name)) &&
+        profile_paths(name, &paths)) {
+        recover_profile_files(paths);
+    }
 }
 
 // Insertion after every entry that compares equal keeps equal names in the order found.
@@ -47,6 +86,13 @@ void insert_sorted(const wchar_t* name)
         --j;
     }
     copy_bounded(profile_list[j], name, PROFILE_NAME_UNITS);
+}
+
+void list_profile_file(const wchar_t* file_name)
+{
+    wchar_t name[PROFILE_NAME_UNITS];
+    if (profile_count < PROFILE_LIST_MAX && profile_name_before(file_name, PROFILE_SUFFIX, name))
+        insert_sorted(name);
 }
 
 }  // namespace
@@ -96,26 +142,6 @@ bool profile_exists(const wchar_t* name)
 void scan_profiles()
 {
     profile_count = 0;
-    wchar_t pattern[MAX_PATH];
-    int32_t length = 0;
-    pattern[0] = 0;
-    if (profiles_dir[0] == 0 || !append_path(pattern, &length, profiles_dir) ||
-        !append_path(pattern, &length, SEARCH_PATTERN)) {
-        return;
-    }
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        wchar_t name[PROFILE_NAME_UNITS];
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            continue;
-        if (!profile_name_of_file(found.cFileName, name))
-            continue;
-        if (profile_count == PROFILE_LIST_MAX)
-            continue;
-        insert_sorted(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    for_each_file(ANY_FILE_PATTERN, recover_leftover);
+    for_each_file(SEARCH_PATTERN, list_profile_file);
 }

@@ -31,6 +31,7 @@ bool profile_path(const wchar_t* name, wchar_t* path);
 bool profile_exists(const wchar_t* name);
 
 // Rebuilds profile_list and profile_count from the folder: every "*.ini" file whose name
-// without the suffix is a valid profile name, the first 64 found, sorted.  A missing folder,
-// or one whose search pattern would not fit a path, gives an empty list.
+// without the suffix is a valid profile name, the first 64 found, sorted.  Saves that were
+// interrupted are completed or rolled back first, so their profiles are listed.  A missing
+// folder, or one whose search pattern would not fit a path, gives an empty list.
 void scan_profiles();

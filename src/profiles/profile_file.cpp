@@ -3,6 +3,7 @@
 #include "clock/clock_format.h"
 #include "profiles/profile_dir.h"
 #include "profiles/profile_name.h"
+#include "profiles/profile_replace.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ const wchar_t PROFILE_FORMAT[] = L"# Norvale VireoSPDSET profile\r\n"
 const int PROFILE_TEXT_UNITS = 512;
 const wchar_t HIGHEST_SINGLE_BYTE = 0x7F;
 const char UNWRITABLE_UNIT = '?';
-
-// A profile is saved through two neighbours of its file, named so that neither ends in ".ini"
-// and no scan lists them or load reads them.  Both are as long as the profile's own path, so
-// a name whose file fits a path also has neighbours that fit.
-const wchar_t NEW_SUFFIX[] = L".new";  // the new bytes, until complete
-const wchar_t OLD_SUFFIX[] = L".old";  // the earlier file, while the new one takes its name
 
 const wchar_t MSG_INVALID_NAME[] = L"Invalid profile name.";
 const wchar_t MSG_NOT_FOUND[] = L"Profile file not found.";
@@ -41,25 +36,6 @@ bool write_new_file(const wchar_t* path, const char* bytes, uint32_t count)
     if (!complete)
         DeleteFileW(path);
     return complete;
-}
-
-// Puts the complete new file in place of the earlier one.  MoveFileW, the rename that Windows
-// CE and the desktop share, refuses an existing target; so the earlier file steps aside first
-// and comes back when the new one cannot take its name.  Only an interruption between the two
-// renames leaves the profile missing from the list, and then both files are still beside it.
-bool replace_file(const wchar_t* path, const wchar_t* new_path, const wchar_t* old_path)
-{
-    if (MoveFileW(new_path, path))
-        return true;
-    DeleteFileW(old_path);  // left by an interrupted save
-    if (!MoveFileW(path, old_path))
-        return false;
-    if (!MoveFileW(new_path, path)) {
-        MoveFileW(old_path, path);
-        return false;
-    }
-    DeleteFileW(old_path);
-    return true;
 }
 
 }  // namespace
@@ -84,26 +60,18 @@ bool write_profile(const wchar_t* name, const ClockSettings& settings)
 {
     char bytes[PROFILE_WRITE_MAX];
     uint32_t count = format_profile_bytes(settings, bytes);
-    wchar_t path[MAX_PATH];
-    wchar_t new_path[MAX_PATH];
-    wchar_t old_path[MAX_PATH];
-    if (!profile_path(name, path) || !profile_file_path(name, NEW_SUFFIX, new_path) ||
-        !profile_file_path(name, OLD_SUFFIX, old_path)) {
+    ProfilePaths paths;
+    if (!profile_paths(name, &paths))
         return false;
-    }
+    recover_profile_files(paths);
     // Overwriting in place would fail on a folder or a read-only file of that name; renaming
     // would not, so those are refused here, as the earlier file's own rules would refuse them.
-    DWORD existing = GetFileAttributesW(path);
+    DWORD existing = GetFileAttributesW(paths.file);
     if (existing != INVALID_FILE_ATTRIBUTES &&
         (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         return false;
     }
-    if (!write_new_file(new_path, bytes, count))
-        return false;
-    if (replace_file(path, new_path, old_path))
-        return true;
-    DeleteFileW(new_path);
-    return false;
+    return write_new_file(paths.fresh, bytes, count) && replace_profile_file(paths);
 }
 
 bool load_profile(const wchar_t* name, ClockSettings* settings, const wchar_t** message)
@@ -112,11 +80,12 @@ bool load_profile(const wchar_t* name, ClockSettings* settings, const wchar_t** 
         *message = MSG_INVALID_NAME;
         return false;
     }
-    wchar_t path[MAX_PATH];
+    ProfilePaths paths;
     HANDLE file = INVALID_HANDLE_VALUE;
-    if (profile_path(name, path)) {
-        file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    if (profile_paths(name, &paths)) {
+        recover_profile_files(paths);
+        file = CreateFileW(paths.file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (file == INVALID_HANDLE_VALUE) {
         *message = MSG_NOT_FOUND;

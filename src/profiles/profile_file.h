@@ -13,10 +13,12 @@ const uint32_t PROFILE_WRITE_MAX = 511;
 uint32_t format_profile_bytes(const ClockSettings& settings, char* bytes);
 
 // Writes the profile whole or not at all: true when the new file is complete under its name.
-// On false an earlier file of the profile is left as it was.  The name and the record are
-// the caller's to check (profile_name_valid, validate_settings).
+// On false an earlier file of the profile is left as it was.  What an interrupted save of the
+// profile left is settled first.  The name and the record are the caller's to check
+// (profile_name_valid, validate_settings).
 bool write_profile(const wchar_t* name, const ClockSettings& settings);
 
-// Reads the profile into *settings.  On false *message tells why (a constant text); *settings
-// may then be partly written and must not be used.
+// Reads the profile into *settings, after completing or rolling back a save of it that was
+// interrupted.  On false *message tells why (a constant text); *settings may then be partly
+// written and must not be used.
 bool load_profile(const wchar_t* name, ClockSettings* settings, const wchar_t** message);

@@ -1,73 +1,19 @@
-// Applying clock settings: which fields are written in which order, and the safety of that
-// order over the whole grid of settings the sliders can reach, read from the chip's log.
-#include <algorithm>
-#include <random>
-#include "chip.h"
+// Applying clock settings with the program's own 10 ms wait: which fields are written in which
+// order, how long the wait after a voltage raise lasts, what a failed write leaves, and the
+// safety of the order over the whole grid of settings the sliders can reach, read from the
+// chip's log.
+#include "apply_support.h"
 #include "hw/clock_regs.h"
 
 namespace {
-
-enum Field { CPUFRAC, DIV, FRAC_EN, VDDD };
-
-Field field_of(uint32_t address)
-{
-    switch (address) {
-    case CPUFRAC_ADDRESS: return CPUFRAC;
-    case DIV_CPU_ADDRESS: return DIV;
-    case DIV_CPU_FRAC_EN_ADDRESS: return FRAC_EN;
-    default: return VDDD;
-    }
-}
-
-std::vector<Field> fields_written(const std::vector<SocLogEntry>& entries)
-{
-    std::vector<Field> fields;
-    for (const SocLogEntry& e : entries)
-        fields.push_back(field_of(e.address));
-    return fields;
-}
 
 const uint64_t PAUSE_US = 9500;  // Sleep(10), allowing for the timer's granularity
 
 class ApplyTest : public ChipTest { };
 
-struct OrderCase {
-    const char* name;
-    ClockSettings current, target;
-    std::vector<Field> order;
-    bool pause_after_first;
-};
-
 TEST_F(ApplyTest, WritesTheFieldsInTheSafeOrder)
 {
-    const OrderCase cases[] = {
-        {"target equal to the registers", {19, 1, 0, 30}, {19, 1, 0, 30}, {CPUFRAC, DIV, FRAC_EN}, false},
-        {"faster clock, higher voltage", {19, 1, 0, 20}, {16, 1, 0, 28}, {VDDD, CPUFRAC, DIV, FRAC_EN}, true},
-        {"faster clock, same voltage", {19, 2, 0, 20}, {19, 1, 0, 20}, {CPUFRAC, DIV, FRAC_EN}, false},
-        {"faster clock, lower voltage", {19, 2, 0, 20}, {19, 1, 0, 10}, {CPUFRAC, DIV, FRAC_EN, VDDD}, false},
-        {"slower clock, lower voltage", {19, 1, 0, 30}, {30, 2, 0, 12}, {CPUFRAC, DIV, FRAC_EN, VDDD}, false},
-        {"slower clock, higher voltage",
-         {19, 1, 0, 10},
-         {30, 1, 0, 12},
-         {CPUFRAC, DIV, FRAC_EN, VDDD},
-         false},
-        {"smaller cpufrac, smaller divider factor",
-         {19, 1, 0, 30},
-         {16, 40, 1, 30},
-         {DIV, FRAC_EN, CPUFRAC},
-         false},
-        {"smaller cpufrac, equal divider factor",
-         {19, 32, 1, 30},
-         {16, 2, 0, 30},
-         {CPUFRAC, DIV, FRAC_EN},
-         false},
-        {"faster via both fields, higher voltage",
-         {30, 2, 0, 5},
-         {12, 63, 1, 30},
-         {VDDD, CPUFRAC, DIV, FRAC_EN},
-         true},
-    };
-    for (const OrderCase& c : cases) {
+    for (const OrderCase& c : order_cases()) {
         SCOPED_TRACE(c.name);
         set_registers(c.current);
         ASSERT_TRUE(soc_log_clear());
@@ -91,7 +37,7 @@ TEST_F(ApplyTest, KeepsTheOtherBitsOfEveryByte)
     EXPECT_EQ(peek(VDDD_TRG_ADDRESS), (SOC_POWER_ON_VDDD_TRG & ~VDDD_TRG_MASK) | 12);
 }
 
-TEST_F(ApplyTest, UnreadableRegistersGetTheFixedOrderWithoutPause)
+TEST_F(ApplyTest, UnreadableRegistersGetTheFixedOrder)
 {
     // The first read of VDDD_TRG fails, so the current settings are unknown; the later
     // read-modify-writes succeed.
@@ -117,55 +63,50 @@ TEST_F(ApplyTest, FailedDividerWriteStillWritesTheRest)
     EXPECT_EQ(now.vddd_trg, 20);
 }
 
-// Every clock setting the sliders offer: CPUFRAC 12 to 35 with the integer dividers 1 to 6 and
-// the fractional dividers 33 to 63.
-std::vector<ClockSettings> slider_grid()
+TEST_F(ApplyTest, FailedVoltageWriteKeepsTheClockOnlyWhenTheClockWaitsForIt)
 {
-    std::vector<ClockSettings> grid;
-    for (int32_t cpufrac = 12; cpufrac <= 35; cpufrac++) {
-        for (int32_t div = 1; div <= 6; div++)
-            grid.push_back({cpufrac, div, 0, 0});
-        for (int32_t div = 33; div <= 63; div++)
-            grid.push_back({cpufrac, div, 1, 0});
+    struct Case {
+        const char* name;
+        SocAccess fault;
+        uint32_t after_n;  // VDDD_TRG accesses of that kind that succeed first
+        ClockSettings current, target;
+        std::vector<Field> written;
+        ClockSettings left;
+    };
+    const ClockSettings slow = {19, 2, 0, 20};
+    const Case cases[] = {
+        // A faster clock at the old voltage is what the order exists to avoid: nothing is written.
+        {"raise before a faster clock, write fails", SocAccess::write, 0, slow, {16, 1, 0, 28}, {}, slow},
+        {"raise before a faster clock, its read fails", SocAccess::read, 1, slow, {16, 1, 0, 28}, {}, slow},
+        // A voltage written last has nothing waiting for it: the clock fields stand.
+        {"raise after a slower clock",
+         SocAccess::write,
+         0,
+         slow,
+         {30, 2, 0, 28},
+         {CPUFRAC, DIV, FRAC_EN},
+         {30, 2, 0, 20}},
+        {"drop after a faster clock",
+         SocAccess::write,
+         0,
+         slow,
+         {16, 1, 0, 12},
+         {CPUFRAC, DIV, FRAC_EN},
+         {16, 1, 0, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_registers(c.current);
+        ASSERT_TRUE(soc_log_clear());
+        ASSERT_TRUE(soc_fail(c.fault, VDDD_TRG_ADDRESS, false, c.after_n));
+        EXPECT_FALSE(apply_clock_settings(c.target));
+        ASSERT_TRUE(soc_faults_clear());
+        EXPECT_EQ(fields_written(log()), c.written);
+        EXPECT_TRUE(settings_equal(registers(), c.left)) << describe(registers());
     }
-    return grid;
 }
 
-class SafetyTest : public ChipTest {
-protected:
-    // Applies target over current and returns a description of the first unsafe moment, or "".
-    std::string transition_fault(const ClockSettings& current, const ClockSettings& target)
-    {
-        set_registers(current);
-        soc_log_clear();
-        if (!apply_clock_settings(target))
-            return "apply failed";
-        uint32_t old_khz = cpu_clock_khz(current), new_khz = cpu_clock_khz(target);
-        uint32_t limit = std::max(old_khz, new_khz);
-        bool voltage_written = false;
-        bool raise_both = new_khz > old_khz && target.vddd_trg > current.vddd_trg;
-        uint32_t count = soc_log_count();
-        for (uint32_t i = 0; i < count; i++) {
-            SocLogEntry e;
-            soc_log_entry(i, &e);
-            if (e.clock_khz > limit)
-                return "clock overshoot to " + std::to_string(e.clock_khz) + " kHz";
-            if (field_of(e.address) == VDDD)
-                voltage_written = true;
-            else if (raise_both && !voltage_written)
-                return "clock raised before the voltage";
-        }
-        if (!settings_equal(registers(), target))
-            return "registers differ from the target";
-        return "";
-    }
-};
-
-std::string describe(const ClockSettings& s)
-{
-    return std::to_string(s.cpufrac) + "/" + std::to_string(s.div_cpu) + (s.div_cpu_frac_en ? "f" : "i") +
-           "/" + std::to_string(s.vddd_trg);
-}
+class SafetyTest : public TransitionTest { };
 
 TEST_F(SafetyTest, NoOvershootOverAllPairsWithVoltageKeptOrLowered)
 {
@@ -182,25 +123,6 @@ TEST_F(SafetyTest, NoOvershootOverAllPairsWithVoltageKeptOrLowered)
         }
     }
     EXPECT_EQ(faults, 0u) << "of " << pair << " transitions";
-}
-
-TEST_F(SafetyTest, VoltageRisesFirstOverASampleOfPairsWithVoltageRaised)
-{
-    std::vector<ClockSettings> grid = slider_grid();
-    std::mt19937 random(20261218);
-    std::uniform_int_distribution<size_t> pick(0, grid.size() - 1);
-    std::uniform_int_distribution<int32_t> voltage(0, 29);
-    const int samples = 3000;
-    int faults = 0;
-    for (int i = 0; i < samples; i++) {
-        ClockSettings from = grid[pick(random)], to = grid[pick(random)];
-        from.vddd_trg = voltage(random);
-        to.vddd_trg = std::uniform_int_distribution<int32_t>(from.vddd_trg + 1, 30)(random);
-        std::string fault = transition_fault(from, to);
-        if (!fault.empty() && faults++ < 10)
-            ADD_FAILURE() << describe(from) << " -> " << describe(to) << ": " << fault;
-    }
-    EXPECT_EQ(faults, 0);
 }
 
 }  // namespace

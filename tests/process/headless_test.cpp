@@ -30,11 +30,29 @@ protected:
         EXPECT_STREQ(r.boxes[0].text, text);
     }
 
-    static uint8_t cpufrac()
+    static uint8_t field(uint32_t address, uint8_t mask)
     {
         uint8_t byte = 0;
-        soc_peek(SOC_CPUFRAC_ADDRESS, &byte);
-        return byte & SOC_CPUFRAC_MASK;
+        soc_peek(address, &byte);
+        return byte & mask;
+    }
+    static uint8_t cpufrac() { return field(SOC_CPUFRAC_ADDRESS, SOC_CPUFRAC_MASK); }
+
+    // Bus reads of an address are counted by a read fault that lets far more pass than any
+    // run makes.
+    static void count_reads(uint32_t address)
+    {
+        ASSERT_TRUE(soc_fail(SocAccess::read, address, false, 1000000));
+    }
+    static uint32_t reads_of(uint32_t address)
+    {
+        for (uint32_t i = 0; i < soc_fault_count(); i++) {
+            SocFault fault;
+            if (soc_fault_entry(i, &fault) && fault.access == SocAccess::read && fault.address == address)
+                return fault.passed;
+        }
+        ADD_FAILURE() << "no read counter at " << std::hex << address;
+        return 0;
     }
 };
 
@@ -60,6 +78,19 @@ TEST_F(Headless, WithGuiTheApplyComesFirst)
     EXPECT_EQ(cpufrac(), 16);
 }
 
+TEST_F(Headless, SaveInterruptedBetweenItsRenamesIsFinishedBeforeTheApply)
+{
+    // The profile stepped aside as boot.old, and the complete new file did not yet take its name.
+    program.write_file(L"profiles\\boot.old", "CPUFRAC=30\r\nDIV_CPU=2\r\nVDDD_TRG=10\r\n");
+    program.write_file(L"profiles\\boot.new", FAST_PROFILE);
+    WatchResult r = program.run(L"boot");
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_EQ(r.box_count, 0);
+    EXPECT_EQ(cpufrac(), 16);
+    EXPECT_EQ(program.read_file(L"profiles\\boot.ini"), FAST_PROFILE);
+    EXPECT_EQ(GetFileAttributesW(program.path(L"profiles\\boot.old").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(Headless, MissingProfileEndsWithThree)
 {
     WatchResult r = program.run(L"nosuch");
@@ -78,11 +109,39 @@ TEST_F(Headless, ProfileOutOfRangeEndsWithThreeAndWritesNothing)
 TEST_F(Headless, FailedWriteEndsWithFourWithoutReadBack)
 {
     ASSERT_TRUE(soc_fail(SocAccess::write, SOC_DIV_CPU_ADDRESS, false, 0));
-    // A read fault after the apply's reads would show a read-back; there must be none.
-    ASSERT_TRUE(soc_fail(SocAccess::read, SOC_VDDD_TRG_ADDRESS, false, 1));
+    const struct {
+        uint32_t address;
+        uint32_t reads;
+    } fields[] = {
+        // One read to choose the order and one per read-modify-write; a read-back would add one
+        // to each.  VDDD_TRG keeps its value, so it is only read to choose the order.
+        {SOC_CPUFRAC_ADDRESS, 2},
+        {SOC_DIV_CPU_ADDRESS, 2},
+        {SOC_DIV_CPU_FRAC_EN_ADDRESS, 2},
+        {SOC_VDDD_TRG_ADDRESS, 1},
+    };
+    for (const auto& f : fields)
+        count_reads(f.address);
     WatchResult r = program.run(L"fast");
     expect_one_error(r, 4, APPLY_FAILED);
     EXPECT_EQ(cpufrac(), 16);  // the other fields were still written
+    for (const auto& f : fields)
+        EXPECT_EQ(reads_of(f.address), f.reads) << std::hex << f.address;
+}
+
+TEST_F(Headless, FailedVoltageRaiseEndsWithFourAndLeavesTheClock)
+{
+    // The profile's faster clock needs its higher voltage first; that write fails.
+    ASSERT_TRUE(soc_poke(SOC_VDDD_TRG_ADDRESS, (SOC_POWER_ON_VDDD_TRG & ~SOC_VDDD_TRG_MASK) | 20));
+    ASSERT_TRUE(soc_fail(SocAccess::write, SOC_VDDD_TRG_ADDRESS, false, 0));
+    count_reads(SOC_CPUFRAC_ADDRESS);
+    WatchResult r = program.run(L"fast");
+    expect_one_error(r, 4, APPLY_FAILED);
+    EXPECT_EQ(soc_log_count(), 0u);
+    EXPECT_EQ(cpufrac(), 19);
+    EXPECT_EQ(field(SOC_VDDD_TRG_ADDRESS, SOC_VDDD_TRG_MASK), 20);
+    // Read once to choose the order: neither written nor read back.
+    EXPECT_EQ(reads_of(SOC_CPUFRAC_ADDRESS), 1u);
 }
 
 TEST_F(Headless, FailedReadBackEndsWithFour)

@@ -2,6 +2,7 @@
 // exit codes, seen through the watcher as a user would see them.
 #include <gtest/gtest.h>
 #include "program.h"
+#include "soc/soc.h"
 
 namespace {
 
@@ -16,6 +17,16 @@ void expect_box(const MessageBoxSeen& box, const wchar_t* caption, const wchar_t
     EXPECT_STREQ(box.caption, caption);
     EXPECT_STREQ(box.icon, icon);
     EXPECT_STREQ(box.text, text);
+}
+
+// The installer's own message, then start-up's for the device that does not open; exit code 2.
+void expect_driver_not_opened(const WatchResult& r, const wchar_t* install_message)
+{
+    EXPECT_EQ(r.exit_code, 2u);
+    ASSERT_EQ(r.box_count, 2);
+    expect_box(r.boxes[0], L"Error", L"error", install_message);
+    expect_box(r.boxes[1], L"Error", L"error",
+               L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.");
 }
 
 TEST(Startup, HelpShowsTheUsageAndEndsWithZero)
@@ -46,11 +57,7 @@ TEST(Startup, MissingDriverIsReportedTwiceAndEndsWithTwo)
     DeployedProgram program(false);
     DeleteFileW(INSTALLED_DRIVER);
     WatchResult r = program.run(L"");
-    EXPECT_EQ(r.exit_code, 2u);
-    ASSERT_EQ(r.box_count, 2);
-    expect_box(r.boxes[0], L"Error", L"error", L"Failed to copy Hwbridge.dll to \\Windows.");
-    expect_box(r.boxes[1], L"Error", L"error",
-               L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.");
+    expect_driver_not_opened(r, L"Failed to copy Hwbridge.dll to \\Windows.");
     // The folder for profiles is made before the driver is tried.
     EXPECT_NE(GetFileAttributesW(program.path(L"profiles").c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -72,6 +79,46 @@ TEST(Startup, SecondStartFindsTheDeviceRegistered)
     EXPECT_EQ(read_whole_file(INSTALLED_DRIVER), driver);
 }
 
+// Puts the real driver at the installed copy's place and holds it open without sharing, as a
+// copy in use would be: it can neither be copied over nor loaded.
+class HeldInstalledDriver {
+public:
+    HeldInstalledDriver()
+    {
+        EXPECT_TRUE(CopyFileW((build_folder() + L"\\Hwbridge.dll").c_str(), INSTALLED_DRIVER, FALSE));
+        handle_ = CreateFileW(INSTALLED_DRIVER, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+    }
+    ~HeldInstalledDriver() { CloseHandle(handle_); }
+
+private:
+    HANDLE handle_;
+};
+
+TEST(Startup, DriverIsRegisteredByItsBareNameWhenTheInstalledCopyFails)
+{
+    DeployedProgram program;
+    {
+        HeldInstalledDriver held;
+        WatchResult r = program.run(L"");
+        EXPECT_EQ(r.exit_code, 0u);
+        EXPECT_EQ(r.box_count, 0);
+    }
+    // "Hwbridge.dll" is found beside the program.
+    ASSERT_TRUE(program.attach_chip());
+    SocDevice device;
+    ASSERT_TRUE(soc_device_find(L"HWB", 0, &device));
+    EXPECT_EQ(lstrcmpiW(device.dll, program.path(L"Hwbridge.dll").c_str()), 0) << narrow(device.dll);
+}
+
+TEST(Startup, DriverThatCannotBeRegisteredEndsWithTwo)
+{
+    DeployedProgram program(false);
+    HeldInstalledDriver held;
+    WatchResult r = program.run(L"");
+    expect_driver_not_opened(r, L"Failed to register Hwbridge driver.");
+}
+
 TEST(Startup, FolderTooLongForTheDriverPathIsRefused)
 {
     // The program's own path still fits a path buffer, "\\Hwbridge.dll" after its folder does not.
@@ -80,9 +127,7 @@ TEST(Startup, FolderTooLongForTheDriverPathIsRefused)
     ASSERT_EQ(program.path(L"").size(), folder_length + 1);
     DeleteFileW(INSTALLED_DRIVER);
     WatchResult r = program.run(L"");
-    EXPECT_EQ(r.exit_code, 2u);
-    ASSERT_EQ(r.box_count, 2);
-    EXPECT_STREQ(r.boxes[0].text, L"Failed to copy Hwbridge.dll to \\Windows.");
+    expect_driver_not_opened(r, L"Failed to copy Hwbridge.dll to \\Windows.");
 
     // With a driver installed by an earlier run the program goes on with it; the profile's path
     // does not fit either, so the profile cannot be found.

@@ -5,6 +5,7 @@
 #include <vector>
 #include "profiles/profile_dir.h"
 #include "profiles/profile_file.h"
+#include "profiles/profile_replace.h"
 #include "reader_cases.h"
 #include "temp_profiles.h"
 
@@ -183,23 +184,129 @@ TEST_F(ProfileFile, FailedWriteOfANewProfileLeavesNothing)
     EXPECT_EQ(listing(), L"fresh.new\\ ");
 }
 
-TEST_F(ProfileFile, LeftoversOfAnInterruptedSaveAreNeitherListedNorLoaded)
+TEST_F(ProfileFile, NewFileThatCannotTakeTheNameBringsTheProfileBack)
 {
     write_file(L"keep.ini", original);
-    write_file(L"keep.new", "CPUFRAC=3");
-    write_file(L"keep.old", "CPUFRAC=12\r\nDIV_CPU=1\r\nVDDD_TRG=0\r\n");
-    write_file(L"gone.new", FACTORY_FILE);
-    scan_profiles();
-    ASSERT_EQ(profile_count, 1);
-    EXPECT_EQ(std::wstring(profile_list[0]), L"keep");
+    write_file(L"keep.new", FACTORY_FILE);
+    // Another reader holds the complete new file without allowing it to be renamed or deleted:
+    // the profile steps aside, the new file cannot take its name, and the profile comes back.
+    HANDLE reader = CreateFileW(path_of(L"keep.new").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    ProfilePaths paths;
+    ASSERT_TRUE(profile_paths(L"keep", &paths));
+    EXPECT_FALSE(replace_profile_file(paths));
+    EXPECT_EQ(listing(), L"keep.ini keep.new ");
+    CloseHandle(reader);
+    EXPECT_EQ(read_file(L"keep.ini"), original);
+    // The failed save's new file, complete as it is, does not replace the profile later.
     expect_loads(L"keep", original_record);
-    ClockSettings settings = SENTINEL;
-    const wchar_t* message = nullptr;
-    EXPECT_FALSE(load_profile(L"gone", &settings, &message));
-    // The next save goes through them and leaves only the profile.
-    ASSERT_TRUE(write_profile(L"keep", FACTORY_DEFAULTS));
-    EXPECT_EQ(read_file(L"keep.ini"), FACTORY_FILE);
-    EXPECT_EQ(listing(), L"gone.new keep.ini ");
+    EXPECT_EQ(listing(), L"keep.ini ");
+}
+
+// What a save of "boot" that stopped part way can leave, and the profile that must come out
+// of it.  Null for a file that is not there.
+struct Leftovers {
+    const char* label;
+    const char* ini;
+    const char* old_file;
+    const char* new_file;
+    const char* settled;  // the profile's file afterwards
+};
+
+// The factory file cut short just after the "3" of "VDDD_TRG=30": it still reads as a valid
+// profile, with the wrong voltage.
+const std::string CUT_NEW_FILE = std::string(FACTORY_FILE).substr(0, std::string(FACTORY_FILE).size() - 3);
+const char OLD_FILE[] = "CPUFRAC=12\r\nDIV_CPU=1\r\nVDDD_TRG=0\r\n";
+const char PROFILE_FILE[] = "CPUFRAC=20\r\nDIV_CPU=2\r\nVDDD_TRG=10\r\n";
+
+const Leftovers LEFTOVERS[] = {
+    {"a first save stopped while writing", nullptr, nullptr, CUT_NEW_FILE.c_str(), nullptr},
+    {"stopped between the renames", nullptr, OLD_FILE, FACTORY_FILE, FACTORY_FILE},
+    {"a roll-back that could not bring the old file back", nullptr, OLD_FILE, nullptr, OLD_FILE},
+    {"stopped before the old file was deleted", PROFILE_FILE, OLD_FILE, nullptr, PROFILE_FILE},
+    {"stopped while writing over a profile", PROFILE_FILE, nullptr, CUT_NEW_FILE.c_str(), PROFILE_FILE},
+};
+
+class InterruptedSave : public ProfileFile {
+protected:
+    void lay_out(const Leftovers& state)
+    {
+        remove_tree(folder);
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        const struct {
+            const wchar_t* file;
+            const char* bytes;
+        } files[] = {{L"boot.ini", state.ini}, {L"boot.old", state.old_file}, {L"boot.new", state.new_file}};
+        for (const auto& f : files) {
+            if (f.bytes != nullptr)
+                write_file(f.file, f.bytes);
+        }
+    }
+
+    // The profile's own file, or nothing, is all that is left.
+    void expect_settled(const char* settled)
+    {
+        if (settled == nullptr) {
+            EXPECT_EQ(listing(), L"");
+            return;
+        }
+        EXPECT_EQ(listing(), L"boot.ini ");
+        EXPECT_EQ(read_file(L"boot.ini"), settled);
+    }
+};
+
+TEST_F(InterruptedSave, LoadFinishesOrUndoesIt)
+{
+    for (const Leftovers& state : LEFTOVERS) {
+        SCOPED_TRACE(state.label);
+        lay_out(state);
+        ClockSettings got = SENTINEL;
+        const wchar_t* message = nullptr;
+        bool loaded = load_profile(L"boot", &got, &message);
+        EXPECT_EQ(loaded, state.settled != nullptr);
+        expect_settled(state.settled);
+    }
+}
+
+TEST_F(InterruptedSave, ScanFinishesOrUndoesIt)
+{
+    for (const Leftovers& state : LEFTOVERS) {
+        SCOPED_TRACE(state.label);
+        lay_out(state);
+        scan_profiles();
+        EXPECT_EQ(profile_count, state.settled != nullptr ? 1 : 0);
+        expect_settled(state.settled);
+    }
+}
+
+TEST_F(InterruptedSave, SaveFinishesOrUndoesItAndReplacesTheResult)
+{
+    const ClockSettings saved = {25, 3, 0, 20};
+    for (const Leftovers& state : LEFTOVERS) {
+        SCOPED_TRACE(state.label);
+        lay_out(state);
+        EXPECT_TRUE(write_profile(L"boot", saved));
+        expect_settled(formatted(saved).c_str());
+    }
+}
+
+TEST_F(InterruptedSave, OneScanSettlesManyProfiles)
+{
+    // The scan renames and deletes while it searches the folder.
+    std::wstring expected;
+    for (int i = 0; i < 20; ++i) {
+        std::wstring name = L"p" + std::to_wstring(10 + i);
+        write_file(name + L".old", OLD_FILE);
+        if (i % 2 == 0)
+            write_file(name + L".new", FACTORY_FILE);
+        expected += name + L".ini ";
+    }
+    scan_profiles();
+    EXPECT_EQ(profile_count, 20);
+    EXPECT_EQ(listing(), expected);
+    EXPECT_EQ(read_file(L"p10.ini"), FACTORY_FILE);
+    EXPECT_EQ(read_file(L"p11.ini"), OLD_FILE);
 }
 
 TEST_F(ProfileFile, WhatCannotBeOverwrittenIsRefused)

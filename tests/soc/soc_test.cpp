@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cwchar>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,8 +117,10 @@ TEST_F(Chip, FileOfAnotherLayoutPowersOnAfresh)
 
 TEST_F(Chip, UnixPathLiesOnTheUnixDrive)
 {
+    // Outside the prefix, where the runs of other checkouts meet: their process ids are the same
+    // sequence as ours, a random name is not.
     std::wstring unix_path =
-        L"/tmp/halyx-soc-test-" + std::to_wstring(GetCurrentProcessId()) + L"/new/chip.state";
+        L"/tmp/halyx-soc-test-" + std::to_wstring(std::random_device()()) + L"/new/chip.state";
     std::wstring windows_path = L"Z:" + unix_path;
     for (wchar_t& c : windows_path) {
         if (c == L'/')
