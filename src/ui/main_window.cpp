@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 #include "app/startup.h"
+#include "bench/bench_window.h"
 #include "bench/benchmark.h"
 #include "clock/sliders.h"
 #include "hw/bridge.h"
@@ -20,7 +21,6 @@ namespace {
 const wchar_t MAIN_CLASS[] = L"HalyxMainWnd";
 const wchar_t PANEL_CLASS[] = L"HalyxPanel";
 const wchar_t INPUT_CLASS[] = L"HalyxInputWnd";
-const wchar_t BENCH_CLASS[] = L"HalyxBenchWnd";
 const wchar_t MAIN_TITLE[] = L"VireoSPDSET v1.1";
 
 const DWORD CHILD_STYLE = WS_CHILD | WS_VISIBLE;
