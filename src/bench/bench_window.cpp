@@ -99,7 +99,8 @@ RECT progress_area(int32_t width)
 
 RECT bench_ok_rect(int32_t width, int32_t height)
 {
-    return {width - OK_RIGHT - OK_WIDTH, height - OK_BOTTOM - OK_HEIGHT, width - OK_RIGHT, height - OK_BOTTOM};
+    return {width - OK_RIGHT - OK_WIDTH, height - OK_BOTTOM - OK_HEIGHT, width - OK_RIGHT,
+            height - OK_BOTTOM};
 }
 
 static RECT across(const RECT& line, int32_t width)
@@ -168,13 +169,15 @@ void paint_running_view(HDC dc, const RECT& client, uint32_t now)
 }
 
 // A number in font_21b and its unit in font_13b 4 pixels after it, on the number's baseline.
-static void draw_value_with_unit(HDC dc, COLORREF colour, int32_t x, const wchar_t* number, const wchar_t* unit)
+static void draw_value_with_unit(HDC dc, COLORREF colour, int32_t x, const wchar_t* number,
+                                 const wchar_t* unit)
 {
     int32_t a21 = 0, a13 = 0;
     text_metrics(dc, font_21b, nullptr, &a21);
     text_metrics(dc, font_13b, nullptr, &a13);
     draw_text_at(dc, font_21b, colour, x, VALUE_Y, number);
-    draw_text_at(dc, font_13b, colour, x + text_width(dc, font_21b, number) + UNIT_GAP, VALUE_Y + a21 - a13, unit);
+    draw_text_at(dc, font_13b, colour, x + text_width(dc, font_21b, number) + UNIT_GAP, VALUE_Y + a21 - a13,
+                 unit);
 }
 
 static void draw_clock_box(HDC dc, const BenchLayout& l)
