@@ -6,7 +6,7 @@ HALYX_BUILD="$HALYX_ROOT/build/windows"
 HALYX_BIN="$HALYX_BUILD/bin"
 WINE64=/usr/lib/wine/wine64
 
-HALYX_PACKAGES="wine wine64 g++-mingw-w64-x86-64-posix xvfb xauth ninja-build cmake g++ googletest libmpfr-dev libssl-dev clang-format"
+HALYX_PACKAGES="wine wine64 g++-mingw-w64-x86-64-posix xvfb xauth ninja-build cmake g++ googletest libmpfr-dev libssl-dev clang-format xdotool imagemagick"
 
 halyx_missing_packages() {
     local missing="" p
@@ -91,12 +91,13 @@ halyx_start_wine_server() {
 }
 
 HALYX_XVFB_PID=""
-# Starts a private virtual display and points DISPLAY at it; it ends with the calling shell.
+# Starts a private virtual display of size $1 (WxH, default 1024x768) and points DISPLAY at it;
+# it ends with the calling shell.
 halyx_private_display() {
-    local fifo display
+    local fifo display size="${1:-1024x768}"
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     HALYX_XVFB_PID=$!
     read -r display <"$fifo"
     rm -f "$fifo"
@@ -109,4 +110,28 @@ halyx_stop_display() {
     [ -n "$HALYX_XVFB_PID" ] && /usr/lib/wine/wineserver -k 2>/dev/null
     [ -n "$HALYX_XVFB_PID" ] && kill "$HALYX_XVFB_PID" 2>/dev/null
     HALYX_XVFB_PID=""
+}
+
+# Waits (at most 30 s) until the main window of the program ($2, a process id) is on the screen
+# and its picture has settled, writes a PNG of the whole screen to $1, then closes the window with
+# Alt+F4 as its user would.
+halyx_screenshot_main_window() {
+    local file="$1" program="$2" window="" i previous current
+    for i in $(seq 300); do
+        window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$program" 2>/dev/null || { echo "halyx: the program ended before its window opened" >&2; return 1; }
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "halyx: no main window within 30 s" >&2; return 1; }
+    # Painted: two captures a moment apart are the same.
+    previous=""
+    for i in $(seq 50); do
+        current=$(import -window root rgb:- 2>/dev/null | md5sum)
+        [ "$current" = "$previous" ] && break
+        previous=$current
+        sleep 0.2
+    done
+    import -window root "$file" || return 1
+    xdotool windowfocus --sync "$window" key alt+F4 2>/dev/null || xdotool key alt+F4
 }

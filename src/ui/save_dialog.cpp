@@ -1,9 +1,248 @@
 #include "ui/save_dialog.h"
+#include "app/startup.h"
+#include "clock/clock_format.h"
+#include "profiles/profile_dir.h"
+#include "profiles/profile_file.h"
+#include "profiles/text.h"
+#include "ui/buttons.h"
+#include "ui/draw.h"
+#include "ui/main_window.h"
+#include "ui/modal.h"
+#include "ui/profile_combo.h"
+#include "ui/slider_controls.h"
+#include "ui/window_state.h"
 
-// Saving comes with the interactive tuning; until then the button does nothing.
-void save_as_profile() { }
+namespace {
+
+const wchar_t INPUT_CLASS[] = L"HalyxInputWnd";
+const int32_t POPUP_WIDTH_MAX = 420;
+const int32_t POPUP_HEIGHT_MAX = 186;
+const int32_t POPUP_WIDTH_MARGIN = 16;
+const int32_t POPUP_HEIGHT_MARGIN = 4;
+const int32_t EDIT_X = 16;
+const int32_t EDIT_Y = 60;
+const int32_t EDIT_HEIGHT = 26;
+const int32_t BUTTON_WIDTH = 100;
+const int32_t BUTTON_HEIGHT = 28;
+const int32_t OK_FROM_RIGHT = 226;
+const int32_t CANCEL_FROM_RIGHT = 116;
+const int32_t BUTTONS_FROM_BOTTOM = 40;
+const int32_t TEXT_X = 16;
+const int MESSAGE_UNITS = 160;
+const int LINE_UNITS = 96;
+
+const COLORREF LABEL_BLUE = RGB(0x00, 0x1E, 0x5A);
+const COLORREF SUMMARY_GREY = RGB(0x3C, 0x3C, 0x3C);
+const COLORREF HINT_GREY = RGB(0x6E, 0x6E, 0x6E);
+const COLORREF WARNING_RED = RGB(0xD7, 0x00, 0x00);
+const COLORREF STATUS_GREEN = RGB(0x6E, 0xF0, 0x82);
+
+wchar_t name_buffer[PROFILE_NAME_UNITS];
+
+HMENU control_id(int id)
+{
+    return reinterpret_cast<HMENU>(static_cast<intptr_t>(id));
+}
+
+void accept_edit_text()
+{
+    GetWindowTextW(name_edit, name_buffer, PROFILE_NAME_UNITS);
+    save_accepted = 1;
+    save_done = 1;
+}
+
+// Only spaces: tabs and every other character stay.
+void trim_spaces(wchar_t* name)
+{
+    int32_t n = text_length(name);
+    while (n > 0 && name[n - 1] == L' ')
+        name[--n] = 0;
+    int32_t first = 0;
+    while (name[first] == L' ')
+        ++first;
+    for (int32_t i = 0; i <= n - first; ++i)
+        name[i] = name[first + i];
+}
+
+void paint_save_dialog(HDC dc, const RECT& client)
+{
+    const ClockSettings& s = ui_settings;
+    draw_title_strip(dc, client, L"SAVE PROFILE");
+    draw_text_at(dc, font_13b, LABEL_BLUE, TEXT_X, 38, L"Profile name:");
+    wchar_t divider[DIV_TEXT_UNITS];
+    wchar_t volts[CLOCK_TEXT_UNITS];
+    wchar_t mhz[CLOCK_TEXT_UNITS];
+    wchar_t line[LINE_UNITS];
+    format_div_cpu(divider, s);
+    format_vddd(volts, s.vddd_trg);
+    wsprintfW(line, L"Will save:  CPUFRAC %d   DIV_CPU %s   VDDD %s V", s.cpufrac, divider, volts);
+    draw_text_at(dc, font_11, SUMMARY_GREY, TEXT_X, 94, line);
+    format_mhz(mhz, cpu_clock_khz(s));
+    wsprintfW(line, L"= %s MHz", mhz);
+    draw_text_at(dc, font_11b, settings_in_spec(s) ? SUMMARY_GREY : WARNING_RED, TEXT_X, 108, line);
+    draw_text_at(dc, font_11, HINT_GREY, TEXT_X, 124,
+                 L"Saved as profiles\\<name>.ini   (not allowed:  \\ / : * ? \" < > |)");
+}
+
+LRESULT on_create(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    int32_t w = client.right, h = client.bottom;
+    name_edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", name_buffer,
+                                WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, EDIT_X, EDIT_Y, w - 2 * EDIT_X,
+                                EDIT_HEIGHT, window, control_id(IDC_NAME_EDIT), app_instance, nullptr);
+    SendMessageW(name_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font_13), TRUE);
+    SendMessageW(name_edit, EM_LIMITTEXT, PROFILE_NAME_MAX, 0);
+    CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, w - OK_FROM_RIGHT,
+                    h - BUTTONS_FROM_BOTTOM, BUTTON_WIDTH, BUTTON_HEIGHT, window, control_id(IDC_SAVE_OK),
+                    app_instance, nullptr);
+    CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, w - CANCEL_FROM_RIGHT,
+                    h - BUTTONS_FROM_BOTTOM, BUTTON_WIDTH, BUTTON_HEIGHT, window, control_id(IDC_SAVE_CANCEL),
+                    app_instance, nullptr);
+    return 0;
+}
+
+LRESULT on_paint(HWND window)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    OffscreenBuffer buffer;
+    begin_offscreen(&buffer, dc, paint.rcPaint);
+    paint_save_dialog(buffer.mem_dc, client);
+    end_offscreen(&buffer, dc);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+LRESULT on_draw_item(LPARAM lparam)
+{
+    draw_owner_button(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), nullptr);
+    return 1;
+}
+
+LRESULT on_command(WPARAM wparam)
+{
+    switch (LOWORD(wparam)) {
+    case IDC_SAVE_OK: accept_edit_text(); break;
+    case IDC_SAVE_CANCEL: save_done = 1; break;
+    default: break;  // the edit control's notifications
+    }
+    return 0;
+}
+
+LRESULT on_close()
+{
+    // ask_profile_name destroys the popup once its loop has ended.
+    save_done = 1;
+    return 0;
+}
+
+bool confirm_overwrite(const wchar_t* name)
+{
+    wchar_t message[MESSAGE_UNITS];
+    wsprintfW(message, L"Profile \"%s\" already exists.\nOverwrite it?", name);
+    return MessageBoxW(main_window, message, L"Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+}  // namespace
+
+volatile uint8_t save_done = 0;
+volatile uint8_t save_accepted = 0;
+HWND save_popup = nullptr;
+HWND name_edit = nullptr;
 
 LRESULT CALLBACK save_dialog_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    return DefWindowProcW(window, message, wparam, lparam);
+    switch (message) {
+    case WM_CREATE: return on_create(window);
+    case WM_PAINT: return on_paint(window);
+    case WM_DRAWITEM: return on_draw_item(lparam);
+    case WM_ERASEBKGND: return 1;  // the painter covers the whole popup
+    case WM_COMMAND: return on_command(wparam);
+    case WM_CLOSE: return on_close();
+    default: return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+bool save_dialog_key_filter(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || (message.hwnd != name_edit && message.hwnd != save_popup))
+        return false;
+    if (message.wParam == VK_RETURN) {
+        accept_edit_text();
+        return true;
+    }
+    if (message.wParam == VK_ESCAPE) {
+        save_done = 1;
+        return true;
+    }
+    return false;
+}
+
+bool ask_profile_name(wchar_t* name)
+{
+    copy_bounded(name_buffer, name, PROFILE_NAME_UNITS);
+    save_done = 0;
+    save_accepted = 0;
+    RECT main_client = {0, 0, 0, 0};
+    GetClientRect(main_window, &main_client);
+    int32_t width = min_int(POPUP_WIDTH_MAX, main_client.right - POPUP_WIDTH_MARGIN);
+    int32_t height = min_int(POPUP_HEIGHT_MAX, main_client.bottom - POPUP_HEIGHT_MARGIN);
+    int32_t x = 0, y = 0;
+    center_over_main(width, height, &x, &y);
+
+    EnableWindow(main_window, FALSE);
+    save_popup = CreateWindowExW(WS_EX_TOPMOST, INPUT_CLASS, L"Save profile", WS_POPUP | WS_VISIBLE, x, y,
+                                 width, height, main_window, nullptr, app_instance, nullptr);
+    if (save_popup != nullptr) {
+        SetForegroundWindow(save_popup);
+        SetFocus(name_edit);
+        SendMessageW(name_edit, EM_SETSEL, 0, -1);
+        run_modal_loop(&save_done, save_dialog_key_filter);
+        DestroyWindow(save_popup);
+        save_popup = nullptr;
+    }
+    EnableWindow(main_window, TRUE);
+    SetForegroundWindow(main_window);
+    if (save_accepted == 0)
+        return false;
+    copy_bounded(name, name_buffer, PROFILE_NAME_UNITS);
+    return true;
+}
+
+void save_as_profile()
+{
+    ClockSettings s;
+    read_sliders(&s);
+    const wchar_t* reason = nullptr;
+    if (!validate_settings(s, &reason)) {
+        MessageBoxW(main_window, reason, L"Cannot save", MB_OK | MB_ICONERROR);
+        return;
+    }
+    ui_settings = s;  // the popup shows what will be saved
+    wchar_t name[PROFILE_NAME_UNITS];
+    copy_bounded(name, current_profile, PROFILE_NAME_UNITS);
+    if (!ask_profile_name(name))
+        return;
+    trim_spaces(name);
+    if (!profile_name_valid(name)) {
+        MessageBoxW(main_window, L"Invalid profile name.\nUse 1-40 characters, none of  \\ / : * ? \" < > |",
+                    L"Cannot save", MB_OK | MB_ICONERROR);
+        return;
+    }
+    // Saving again under the current profile's name, in any letter case, asks nothing.
+    if (profile_exists(name) && compare_nocase(name, current_profile) != 0 && !confirm_overwrite(name))
+        return;
+    if (!write_profile(name, s)) {
+        MessageBoxW(main_window, L"Failed to write the profile file.", L"Error", MB_OK | MB_ICONERROR);
+        return;
+    }
+    copy_bounded(current_profile, name, PROFILE_NAME_UNITS);
+    fill_profile_combo(name);
+    wchar_t message[MESSAGE_UNITS];
+    wsprintfW(message, L"Saved profile \"%s\".", name);
+    show_status(message, STATUS_GREEN);
 }

@@ -72,7 +72,7 @@ TEST_F(Headless, GoodProfileIsAppliedSilently)
 
 TEST_F(Headless, WithGuiTheApplyComesFirst)
 {
-    WatchResult r = program.run(L"FAST.ini /gui");
+    WatchResult r = program.run_window(L"FAST.ini /gui");
     EXPECT_EQ(r.exit_code, 0u);
     EXPECT_EQ(r.box_count, 0);
     EXPECT_EQ(cpufrac(), 16);

@@ -94,6 +94,18 @@ WatchResult DeployedProgram::run(const std::wstring& arguments) const
     return result;
 }
 
+WatchResult DeployedProgram::run_window(const std::wstring& arguments) const
+{
+    WatchResult result;
+    std::wstring command = L"\"" + path(L"Halyx.exe") + L"\" " + arguments;
+    WatchOptions options = {L"HalyxMainWnd"};
+    EXPECT_TRUE(
+        watch_run_with(command.c_str(), folder_.c_str(), PROGRAM_TIMEOUT_MS, nullptr, options, &result));
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_TRUE(result.window_closed) << "the window never opened";
+    return result;
+}
+
 void DeployedProgram::write_file(const std::wstring& name, const std::string& bytes) const
 {
     size_t slash = name.rfind(L'\\');

@@ -15,6 +15,8 @@ public:
     ~DeployedProgram();
 
     WatchResult run(const std::wstring& arguments) const;
+    // Runs it to its main window, which is then closed as a user would close it.
+    WatchResult run_window(const std::wstring& arguments) const;
     // Maps the program's simulated chip into the test, to prepare it and to read its log.
     bool attach_chip() const;
     std::wstring path(const std::wstring& name) const { return folder_ + L"\\" + name; }

@@ -65,7 +65,7 @@ TEST(Startup, MissingDriverIsReportedTwiceAndEndsWithTwo)
 TEST(Startup, SecondStartFindsTheDeviceRegistered)
 {
     DeployedProgram program;
-    WatchResult first = program.run(L"");
+    WatchResult first = program.run_window(L"");
     EXPECT_EQ(first.exit_code, 0u);
     EXPECT_EQ(first.box_count, 0);
     const std::string driver = read_whole_file(build_folder() + L"\\Hwbridge.dll");
@@ -73,7 +73,7 @@ TEST(Startup, SecondStartFindsTheDeviceRegistered)
 
     // Were the driver copied or registered again, this stand-in would replace the real one.
     program.write_file(L"Hwbridge.dll", "not a driver");
-    WatchResult second = program.run(L"/gui");
+    WatchResult second = program.run_window(L"/gui");
     EXPECT_EQ(second.exit_code, 0u);
     EXPECT_EQ(second.box_count, 0);
     EXPECT_EQ(read_whole_file(INSTALLED_DRIVER), driver);
@@ -100,7 +100,7 @@ TEST(Startup, DriverIsRegisteredByItsBareNameWhenTheInstalledCopyFails)
     DeployedProgram program;
     {
         HeldInstalledDriver held;
-        WatchResult r = program.run(L"");
+        WatchResult r = program.run_window(L"");
         EXPECT_EQ(r.exit_code, 0u);
         EXPECT_EQ(r.box_count, 0);
     }

@@ -1,6 +1,6 @@
-// Thousands of slider steps, each with the repaints it causes, and full repaints with the GDI handle table nearly full: a brush,
-// font, bitmap or device context leaked per paint would use up the few handles left within a
-// few hundred paints, after which painting draws nothing.
+// Thousands of slider steps, each with the repaints it causes, and full repaints with the GDI handle table
+// nearly full: a brush, font, bitmap or device context leaked per paint would use up the few handles left
+// within a few hundred paints, after which painting draws nothing.
 #include "ui_fixture.h"
 #include <vector>
 #include "ui/draw.h"

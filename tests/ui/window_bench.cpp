@@ -76,10 +76,12 @@ int main(int argc, char** argv)
     // Hardware of the benchmark's own, reached through the real driver.
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    std::wstring state = std::wstring(temp) + L"halyx-window-bench-" + std::to_wstring(GetCurrentProcessId()) + L".state";
+    std::wstring state =
+        std::wstring(temp) + L"halyx-window-bench-" + std::to_wstring(GetCurrentProcessId()) + L".state";
     DeleteFileW(state.c_str());
     if (!soc_attach_path(state.c_str()) ||
-        RegisterDevice(L"HWB", 0, (own_folder() + L"\\Hwbridge.dll").c_str(), 0) == nullptr || !bridge_open()) {
+        RegisterDevice(L"HWB", 0, (own_folder() + L"\\Hwbridge.dll").c_str(), 0) == nullptr ||
+        !bridge_open()) {
         std::fprintf(stderr, "window_bench: no simulated chip\n");
         return 1;
     }
@@ -138,13 +140,14 @@ int main(int argc, char** argv)
     std::vector<double> repaint_ms;
     for (int i = 0; i < repaints; ++i) {
         double t0 = now_ms();
-        RedrawWindow(main_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RedrawWindow(main_window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         GdiFlush();
         repaint_ms.push_back(now_ms() - t0);
     }
 
-    std::printf("slider step (WM_HSCROLL, sync_pending, repaints): median %.3f ms over %d steps\n", median(step_ms),
-                steps);
+    std::printf("slider step (WM_HSCROLL, sync_pending, repaints): median %.3f ms over %d steps\n",
+                median(step_ms), steps);
     std::printf("  of which the painters alone, into memory:      median %.3f ms\n", median(painters_ms));
     std::printf("full repaint of the window:                      median %.3f ms over %d repaints\n",
                 median(repaint_ms), repaints);

@@ -120,6 +120,7 @@ struct Watch {
     HWND answered[WATCH_BOXES_MAX * 4];
     int answered_count;
     BoxReporter reporter;
+    WatchOptions options;
     WatchResult* result;
 };
 
@@ -166,8 +167,17 @@ static BOOL CALLBACK inspect_window(HWND window, LPARAM context)
     GetWindowThreadProcessId(window, &owner);
     if (owner != watch->process_id || !IsWindowVisible(window))
         return TRUE;
-    wchar_t window_class[16];
-    if (!GetClassNameW(window, window_class, 16) || lstrcmpW(window_class, DIALOG_CLASS) != 0)
+    wchar_t window_class[64];
+    if (!GetClassNameW(window, window_class, 64))
+        return TRUE;
+    const wchar_t* close_class = watch->options.close_window_class;
+    if (close_class && !watch->result->window_closed && lstrcmpW(window_class, close_class) == 0 &&
+        IsWindowEnabled(window)) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        watch->result->window_closed = true;
+        return TRUE;
+    }
+    if (lstrcmpW(window_class, DIALOG_CLASS) != 0)
         return TRUE;
     if (!GetDlgItem(window, BOX_TEXT_ID) || already_answered(watch, window))
         return TRUE;
@@ -197,6 +207,13 @@ static BOOL CALLBACK inspect_window(HWND window, LPARAM context)
 bool watch_run(const wchar_t* command_line, const wchar_t* working_directory, DWORD timeout_ms,
                BoxReporter reporter, WatchResult* result)
 {
+    WatchOptions none = {nullptr};
+    return watch_run_with(command_line, working_directory, timeout_ms, reporter, none, result);
+}
+
+bool watch_run_with(const wchar_t* command_line, const wchar_t* working_directory, DWORD timeout_ms,
+                    BoxReporter reporter, const WatchOptions& options, WatchResult* result)
+{
     ZeroMemory(result, sizeof *result);
     wchar_t command[2048];
     if (lstrlenW(command_line) >= (int)(sizeof command / sizeof command[0]))
@@ -216,6 +233,7 @@ bool watch_run(const wchar_t* command_line, const wchar_t* working_directory, DW
     ZeroMemory(&watch, sizeof watch);
     watch.process_id = process.dwProcessId;
     watch.reporter = reporter;
+    watch.options = options;
     watch.result = result;
 
     DWORD started = GetTickCount();

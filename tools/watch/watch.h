@@ -17,14 +17,23 @@ struct MessageBoxSeen {
 struct WatchResult {
     DWORD exit_code;
     bool timed_out;
-    int box_count;  // boxes seen; only the first WATCH_BOXES_MAX are kept
+    int box_count;       // boxes seen; only the first WATCH_BOXES_MAX are kept
+    bool window_closed;  // the window of WatchOptions::close_window_class was closed
     MessageBoxSeen boxes[WATCH_BOXES_MAX];
 };
 
 typedef void (*BoxReporter)(const MessageBoxSeen& box);
+
+// What else the watcher does for the program's user: close (WM_CLOSE) the program's window of
+// this class once it is on screen, as the user would when done with it.  Null closes nothing.
+struct WatchOptions {
+    const wchar_t* close_window_class;
+};
 
 // Starts command_line in working_directory (null: the current one) and watches it until it ends,
 // or until timeout_ms have passed (INFINITE: no limit), after which it is terminated.
 // False when the program could not be started.
 bool watch_run(const wchar_t* command_line, const wchar_t* working_directory, DWORD timeout_ms,
                BoxReporter reporter, WatchResult* result);
+bool watch_run_with(const wchar_t* command_line, const wchar_t* working_directory, DWORD timeout_ms,
+                    BoxReporter reporter, const WatchOptions& options, WatchResult* result);

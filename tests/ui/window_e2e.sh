@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The window as a person uses it, through ./halyx's deployment on a private display, driven only
+# by X input events: move the CPUFRAC slider with the keyboard, press Apply, save the sliders as
+# a profile by typing its name and Enter, choose it again from the list after a Refresh, and close.
+# Without a window manager Wine is slow to hand over the focus, so each step waits for its effect.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/common.sh"
+unset WINEPREFIX HALYX_SOC
+export HALYX_DEVICE="$HALYX_BUILD/e2e-device"
+halyx_soc() { "$root/halyx-soc" "$@"; }
+fail() {
+    echo "FAILED: $*" >&2
+    import -window root "$HALYX_BUILD/e2e-failure.png" 2>/dev/null && echo "screen: $HALYX_BUILD/e2e-failure.png" >&2
+    exit 1
+}
+
+halyx_private_display 800x480
+halyx_soc reset >/dev/null || fail "reset"
+profiles="$("$root/halyx" --where)/profiles"
+mkdir -p "$profiles"
+rm -f "$profiles"/*.ini
+
+"$root/halyx" &
+program=$!
+for i in $(seq 300); do
+    xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' >/dev/null 2>&1 && break
+    kill -0 $program 2>/dev/null || fail "the program ended before its window opened"
+    sleep 0.1
+done
+window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' | head -n 1)
+[ -n "$window" ] || fail "no main window"
+eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y of the 640 x 320 popup
+at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
+# Centres of the children, from the window's layout at 640 x 320.
+CPUFRAC_SLIDER="190 165"; APPLY="568 158"; SAVE="568 200"; REFRESH="568 74"; CLOSE="568 290"; COMBO="300 22"
+
+# CPUFRAC: Home is position 0 (CPUFRAC 35), 19 steps right are CPUFRAC 16 (540 MHz).
+at $CPUFRAC_SLIDER
+xdotool key Home; xdotool key --delay 30 $(printf 'Right %.0s' $(seq 19)); sleep 0.3
+halyx_soc log | grep -q "log is empty" || fail "a slider move wrote a register"
+at $APPLY
+halyx_soc status | grep -q "540.0 MHz" || { halyx_soc status; fail "Apply did not set 540 MHz"; }
+# CPUFRAC, then DIV_CPU and DIV_CPU_FRAC_EN; the voltage is unchanged and not written.
+order=$(halyx_soc log | grep -o '0x8004[0-9A-F]* <-' | tr -d ' <-' | tr '\n' ' ')
+[ "$order" = "0x800401B0 0x80040050 0x80040051 " ] || { halyx_soc log; fail "write order: $order"; }
+
+# Save: the name typed over the empty suggestion, Enter.
+at $SAVE
+dialog=$(xdotool search --sync --onlyvisible --name '^Save profile$' | head -n 1)
+# Without a window manager the X focus stays where it was; a person would click into the popup.
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 30 "e2e fast"; sleep 0.3
+xdotool key Return
+for i in $(seq 100); do [ -f "$profiles/e2e fast.ini" ] && break; sleep 0.1; done
+[ -f "$profiles/e2e fast.ini" ] || fail "no profile file"
+expected=$(printf '# Norvale VireoSPDSET profile\r\n# CPU clock = 540.000 MHz, VDDD = 1.550 V\r\n[SPDSET]\r\nCPUFRAC=16\r\nDIV_CPU=1\r\nDIV_CPU_FRAC_EN=0\r\nVDDD_TRG=30\r\n' | od -c)
+[ "$(od -c < "$profiles/e2e fast.ini")" = "$expected" ] || { od -c "$profiles/e2e fast.ini"; fail "profile bytes"; }
+
+# After a Refresh, move the slider away and choose the profile again: it is what the registers
+# hold, so Apply is disabled and a click on it writes nothing.
+at $REFRESH
+at $CPUFRAC_SLIDER
+xdotool key Home; sleep 0.3
+at $COMBO
+xdotool key Down Return; sleep 3
+halyx_soc log >/tmp/e2e-log-before.$$
+at $APPLY
+cmp -s /tmp/e2e-log-before.$$ <(halyx_soc log) || fail "the profile was not loaded: Apply wrote"
+rm -f /tmp/e2e-log-before.$$
+halyx_soc status | grep -q "540.0 MHz" || fail "the registers changed"
+
+at $CLOSE
+wait $program
+code=$?
+[ $code = 0 ] || fail "exit code $code"
+echo "window end to end: passed"
