@@ -116,7 +116,8 @@ TEST(BenchProcess, QuitWhileComputingEndsWithZero)
         HWND benchmark = GetDlgItem(main, IDC_BENCHMARK);
         ASSERT_NE(benchmark, (HWND) nullptr);
         PostMessageW(benchmark, BM_CLICK, 0, 0);
-        ASSERT_EQ(WaitForSingleObject(entered, DEADLINE_MS), WAIT_OBJECT_0) << "the worker never called the library";
+        ASSERT_EQ(WaitForSingleObject(entered, DEADLINE_MS), WAIT_OBJECT_0)
+            << "the worker never called the library";
         EXPECT_NE(running.wait_for_window(L"HalyxBenchWnd"), (HWND) nullptr);
         EXPECT_FALSE(IsWindowEnabled(main));
 

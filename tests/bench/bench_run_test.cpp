@@ -79,8 +79,9 @@ private:
         }
         if (GetTickCount() - s->start_ < RUN_DEADLINE_MS)
             return;
-        s->failure_ = s->next_ < s->steps_.size() ? "not within the deadline: " + s->steps_[s->next_].what
-                                                  : std::string("the popup did not close within the deadline");
+        s->failure_ = s->next_ < s->steps_.size()
+                          ? "not within the deadline: " + s->steps_[s->next_].what
+                          : std::string("the popup did not close within the deadline");
         SetEvent(s->release_);
         PostQuitMessage(0);
     }
@@ -141,7 +142,8 @@ protected:
         // A worker still inside a stand-in is let go, and the library is gone before the next
         // test deploys another.
         SetEvent(release_);
-        EXPECT_TRUE(pump_until([] { return !library_loaded(); }, RUN_DEADLINE_MS)) << "the library stays loaded";
+        EXPECT_TRUE(pump_until([] { return !library_loaded(); }, RUN_DEADLINE_MS))
+            << "the library stays loaded";
         close_owner();
         CloseHandle(entered_);
         CloseHandle(release_);
@@ -180,7 +182,8 @@ protected:
     Step entered()
     {
         HANDLE e = entered_;
-        return {"the worker is inside the library", [e] { return WaitForSingleObject(e, 0) == WAIT_OBJECT_0; }};
+        return {"the worker is inside the library",
+                [e] { return WaitForSingleObject(e, 0) == WAIT_OBJECT_0; }};
     }
     Step release()
     {
@@ -189,8 +192,9 @@ protected:
     }
     static Step over()
     {
-        return {"the OK button is enabled",
-                [] { return bench.window != nullptr && IsWindowEnabled(GetDlgItem(bench.window, IDC_BENCH_OK)); }};
+        return {"the OK button is enabled", [] {
+                    return bench.window != nullptr && IsWindowEnabled(GetDlgItem(bench.window, IDC_BENCH_OK));
+                }};
     }
     static Step act(const std::string& what, const std::function<void()>& action)
     {
@@ -320,17 +324,19 @@ TEST_F(BenchRun, PopupPlacementAndFontFollowTheMainWindow)
         int32_t sample_width = 0;
         HWND owner = nullptr;
         DWORD ex_style = 0;
-        ASSERT_TRUE(Script({over(), check("the popup",
-                                          [&] {
-                                              GetWindowRect(bench.window, &popup);
-                                              owner = GetWindow(bench.window, GW_OWNER);
-                                              ex_style = static_cast<DWORD>(GetWindowLongW(bench.window, GWL_EXSTYLE));
-                                              LOGFONTW f;
-                                              GetObjectW(bench.mono_font, sizeof f, &f);
-                                              font_height = -f.lfHeight;
-                                              Canvas canvas(1, 1);
-                                              sample_width = text_width(canvas.dc(), bench.mono_font, sample);
-                                          }),
+        ASSERT_TRUE(Script({over(),
+                            check("the popup",
+                                  [&] {
+                                      GetWindowRect(bench.window, &popup);
+                                      owner = GetWindow(bench.window, GW_OWNER);
+                                      ex_style =
+                                          static_cast<DWORD>(GetWindowLongW(bench.window, GWL_EXSTYLE));
+                                      LOGFONTW f;
+                                      GetObjectW(bench.mono_font, sizeof f, &f);
+                                      font_height = -f.lfHeight;
+                                      Canvas canvas(1, 1);
+                                      sample_width = text_width(canvas.dc(), bench.mono_font, sample);
+                                  }),
                             close_with(CLOSERS[0])},
                            release_)
                         .run());
@@ -371,10 +377,11 @@ TEST_F(BenchRun, QuitWhileComputingLeavesTheWorkerHarmless)
 {
     deploy(L"standin_blocking.dll");
     HWND popup = nullptr;
-    ASSERT_TRUE(Script({entered(), act("quit", [&] {
-                            popup = bench.window;
-                            PostQuitMessage(0);
-                        })},
+    ASSERT_TRUE(Script({entered(), act("quit",
+                                       [&] {
+                                           popup = bench.window;
+                                           PostQuitMessage(0);
+                                       })},
                        release_)
                     .run());
     // The run is over for the UI: popup gone, main window back; the worker is still inside the

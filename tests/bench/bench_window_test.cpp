@@ -54,9 +54,9 @@ testing::AssertionResult same_rect(const RECT& a, const RECT& b)
 {
     if (EqualRect(&a, &b))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << a.left << ", " << a.top << ")-(" << a.right << ", " << a.bottom
-                                       << ") is not (" << b.left << ", " << b.top << ")-(" << b.right << ", "
-                                       << b.bottom << ")";
+    return testing::AssertionFailure()
+           << "(" << a.left << ", " << a.top << ")-(" << a.right << ", " << a.bottom << ") is not (" << b.left
+           << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
 }
 
 RECT inner(const RECT& r)
@@ -91,8 +91,9 @@ protected:
         bench.elapsed_ms = 1234;
         bench.settings_read = 1;
         bench.clock_at_start = FACTORY_DEFAULTS;
-        lstrcpyW(bench.digest_hex, match ? REFERENCE_DIGEST : L"00112233445566778899aabbccddeeff0011223344556677"
-                                                              L"8899aabbccddeeff");
+        lstrcpyW(bench.digest_hex, match ? REFERENCE_DIGEST
+                                         : L"00112233445566778899aabbccddeeff0011223344556677"
+                                           L"8899aabbccddeeff");
         lstrcpyW(bench.head_text, L"3.14159 26535 89793 23846 26433 83279 50288 41971 69399 37510");
         lstrcpyW(bench.tail_text, L"84610 12648 36999 89225 69596 88159 20560 01016 55256 37567");
     }
@@ -101,20 +102,16 @@ protected:
         paint_bench(canvas->dc(), canvas->rect(), now);
         GdiFlush();
     }
-    static int32_t font_height(HFONT font)
+    // tmHeight and tmAscent of the font.
+    static POINT metrics_of(HFONT font)
     {
         Canvas c(1, 1);
-        int32_t h = 0;
-        text_metrics(c.dc(), font, &h, nullptr);
-        return h;
+        int32_t height = 0, ascent = 0;
+        text_metrics(c.dc(), font, &height, &ascent);
+        return {height, ascent};
     }
-    static int32_t font_ascent(HFONT font)
-    {
-        Canvas c(1, 1);
-        int32_t a = 0;
-        text_metrics(c.dc(), font, nullptr, &a);
-        return a;
-    }
+    static int32_t font_height(HFONT font) { return metrics_of(font).x; }
+    static int32_t font_ascent(HFONT font) { return metrics_of(font).y; }
     static int32_t width_of(HFONT font, const wchar_t* text)
     {
         Canvas c(1, 1);
@@ -122,18 +119,15 @@ protected:
     }
     HWND open_popup(int32_t width, int32_t height)
     {
-        popup_ = CreateWindowExW(WS_EX_TOPMOST, BENCH_CLASS, L"Benchmark", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        popup_ = CreateWindowExW(WS_EX_TOPMOST, BENCH_CLASS, L"Benchmark", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                                 height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         EXPECT_NE(popup_, (HWND) nullptr);
         UpdateWindow(popup_);
         pump_messages();
         ValidateRect(popup_, nullptr);
         return popup_;
     }
-    static bool update_rect(HWND window, RECT* r)
-    {
-        return GetUpdateRect(window, r, FALSE) != FALSE;
-    }
+    static bool update_rect(HWND window, RECT* r) { return GetUpdateRect(window, r, FALSE) != FALSE; }
 
     HWND popup_ = nullptr;
 };
@@ -145,10 +139,12 @@ TEST_F(BenchWindow, LayoutForTheTwoPopupWidths)
         int32_t pitch, split, vddd_x;
         RECT clock_box, time_box, first_cell, last_cell, ok;
     } cases[] = {
+        // clang-format off
         {600, 280, 36, 334, 190, {14, 36, 330, 82}, {338, 36, 586, 82}, {45, 122, 79, 138}, {513, 122, 547, 138},
          {466, 238, 586, 268}},
         {468, 268, 27, 260, 149, {14, 36, 256, 82}, {264, 36, 454, 82}, {45, 122, 70, 138}, {396, 122, 421, 138},
          {334, 226, 454, 256}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -174,7 +170,7 @@ TEST_F(BenchWindow, LayoutForTheTwoPopupWidths)
         HWND ok = GetDlgItem(popup, IDC_BENCH_OK);
         ASSERT_NE(ok, (HWND) nullptr);
         RECT r = {c.ok.left, c.ok.top, c.ok.right, c.ok.bottom};
-        EXPECT_EQ(child_rect(ok), (ChildRect{r.left, r.top, r.right - r.left, r.bottom - r.top}));
+        EXPECT_EQ(child_rect(ok), (ChildRect {r.left, r.top, r.right - r.left, r.bottom - r.top}));
         DestroyWindow(popup);
         popup_ = nullptr;
     }
@@ -187,7 +183,8 @@ TEST_F(BenchWindow, ProgressCellsMoveAndWrapEveryNineSeconds)
         uint32_t elapsed;
         std::vector<int> lit;  // cell index for d = 0, 1, 2, 3; -1 where that one is off the end
     } cases[] = {
-        {0, {0}}, {499, {0}}, {1500, {3, 2, 1, 0}}, {7000, {-1, 13, 12, 11}}, {8500, {}}, {9000, {0}}, {9499, {0}},
+        {0, {0}},   {499, {0}},  {1500, {3, 2, 1, 0}}, {7000, {-1, 13, 12, 11}},
+        {8500, {}}, {9000, {0}}, {9499, {0}},
     };
     bench.state = BENCH_RUNNING;
     const int32_t w = 600, h = 280;
@@ -232,17 +229,21 @@ TEST_F(BenchWindow, RunningViewTextsAndSettingsBox)
     bench.start_tick = 0xFFFFF000u;
     Canvas wrapped(w, h);
     paint(&wrapped, 0xFFFFF000u + 12345);
-    EXPECT_TRUE(text_drawn_centred(wrapped, face_colour(), font_21b, BLACK, {2, 150, w - 2, 184}, L"Elapsed  12.3 s"));
+    EXPECT_TRUE(text_drawn_centred(wrapped, face_colour(), font_21b, BLACK, {2, 150, w - 2, 184},
+                                   L"Elapsed  12.3 s"));
     bench.start_tick = START;
 
     Canvas read(w, h);
     bench.settings_read = 1;
     bench.clock_at_start = FACTORY_DEFAULTS;
     paint(&read);
-    EXPECT_TRUE(text_drawn_centred(read, face_colour(), font_27b, RGB(0x00, 0x28, 0x8C), {2, 44, w - 2, 84}, L"Please wait..."));
-    EXPECT_TRUE(text_drawn_centred(read, face_colour(), font_13b, GREY_TEXT, {2, 88, w - 2, 106}, L"Calculating 10000 digits of pi"));
+    EXPECT_TRUE(text_drawn_centred(read, face_colour(), font_27b, RGB(0x00, 0x28, 0x8C), {2, 44, w - 2, 84},
+                                   L"Please wait..."));
+    EXPECT_TRUE(text_drawn_centred(read, face_colour(), font_13b, GREY_TEXT, {2, 88, w - 2, 106},
+                                   L"Calculating 10000 digits of pi"));
     EXPECT_TRUE(same_rect(read.bounds(PANEL_DARK), {82, 198, 518, 224}));
-    EXPECT_TRUE(text_drawn_centred(read, PANEL_DARK, font_13b, VALUE_GREEN, {82, 198, 518, 224}, L"CPU 454.7 MHz     VDDD 1.550 V"));
+    EXPECT_TRUE(text_drawn_centred(read, PANEL_DARK, font_13b, VALUE_GREEN, {82, 198, 518, 224},
+                                   L"CPU 454.7 MHz     VDDD 1.550 V"));
 
     // Without a register read there is no settings box; everything above it is as before.
     Canvas unread(w, h);
@@ -267,7 +268,8 @@ TEST_F(BenchWindow, TimeBoxTexts)
         Canvas canvas(600, 280);
         paint(&canvas);
         EXPECT_TRUE(text_drawn(canvas, TIME_FACE, font_21b, TIME_VALUE, l.split + 14, 52, c.text));
-        EXPECT_TRUE(text_drawn(canvas, TIME_FACE, font_11b, RGB(0x78, 0x5A, 0x00), l.split + 14, 39, L"TIME"));
+        EXPECT_TRUE(
+            text_drawn(canvas, TIME_FACE, font_11b, RGB(0x78, 0x5A, 0x00), l.split + 14, 39, L"TIME"));
     }
 }
 
@@ -296,11 +298,12 @@ TEST_F(BenchWindow, ClockBoxInAndOutOfSpecAndNotRead)
         format_vddd(volts, c.s.vddd_trg);
         EXPECT_TRUE(text_drawn(canvas, PANEL_DARK, font_11b, LABEL_BLUE, 24, 39, L"CPU CLOCK"));
         EXPECT_TRUE(text_drawn(canvas, PANEL_DARK, font_21b, c.clock, 24, 52, mhz));
-        EXPECT_TRUE(text_drawn(canvas, PANEL_DARK, font_13b, c.clock, 28 + width_of(font_21b, mhz), unit_y, L"MHz"));
+        EXPECT_TRUE(
+            text_drawn(canvas, PANEL_DARK, font_13b, c.clock, 28 + width_of(font_21b, mhz), unit_y, L"MHz"));
         EXPECT_TRUE(text_drawn(canvas, PANEL_DARK, font_11b, LABEL_BLUE, l.vddd_x, 39, L"VDDD"));
         EXPECT_TRUE(text_drawn(canvas, PANEL_DARK, font_21b, c.vddd, l.vddd_x, 52, volts));
-        EXPECT_TRUE(
-            text_drawn(canvas, PANEL_DARK, font_13b, c.vddd, l.vddd_x + width_of(font_21b, volts) + 4, unit_y, L"V"));
+        EXPECT_TRUE(text_drawn(canvas, PANEL_DARK, font_13b, c.vddd, l.vddd_x + width_of(font_21b, volts) + 4,
+                               unit_y, L"V"));
     }
 
     // Not read: "clock: n/a" alone in the box; the time box and all below it are unchanged.
@@ -343,17 +346,21 @@ TEST_F(BenchWindow, ExcerptsVerdictAndDigestLines)
         EXPECT_EQ(canvas.pixel(w - 17, head_box + b - 3), window_colour());
         EXPECT_NE(canvas.pixel(16, head_box + 1), window_colour());
         EXPECT_NE(canvas.pixel(15, head_box + 2), window_colour());
-        EXPECT_TRUE(text_drawn(canvas, window_colour(), bench.mono_font, BLACK, 20, head_box + 3, bench.head_text));
+        EXPECT_TRUE(
+            text_drawn(canvas, window_colour(), bench.mono_font, BLACK, 20, head_box + 3, bench.head_text));
         EXPECT_TRUE(text_drawn(canvas, face_colour(), font_11b, EXCERPT_LABEL, 14, tail_label, L"TAIL"));
-        EXPECT_TRUE(text_drawn(canvas, window_colour(), bench.mono_font, BLACK, 20, tail_box + 3, bench.tail_text));
+        EXPECT_TRUE(
+            text_drawn(canvas, window_colour(), bench.mono_font, BLACK, 20, tail_box + 3, bench.tail_text));
 
         EXPECT_TRUE(same_rect(canvas.bounds(c.bar, {0, verdict, w, verdict + 28}),
                               {16, verdict + 2, w - 16, verdict + 26}));
-        EXPECT_TRUE(text_drawn_centred(canvas, c.bar, font_16b, WHITE, {16, verdict + 2, w - 16, verdict + 26}, c.verdict));
+        EXPECT_TRUE(text_drawn_centred(canvas, c.bar, font_16b, WHITE,
+                                       {16, verdict + 2, w - 16, verdict + 26}, c.verdict));
 
         std::wstring calc_line = std::wstring(L"calc ") + bench.digest_hex;
         std::wstring ref_line = std::wstring(L"ref  ") + REFERENCE_DIGEST;
-        EXPECT_TRUE(text_drawn(canvas, face_colour(), bench.mono_font, c.calc_colour, 14, calc, calc_line.c_str()));
+        EXPECT_TRUE(
+            text_drawn(canvas, face_colour(), bench.mono_font, c.calc_colour, 14, calc, calc_line.c_str()));
         EXPECT_TRUE(text_drawn(canvas, face_colour(), bench.mono_font, GREY_TEXT, 14, ref, ref_line.c_str()));
     }
 }
@@ -366,7 +373,8 @@ TEST_F(BenchWindow, FailedCallShowsOnlyTheFailureBox)
     Canvas canvas(600, 280);
     paint(&canvas);
     EXPECT_TRUE(same_rect(canvas.bounds(RED), {16, 58, 584, 104}));
-    EXPECT_TRUE(text_drawn_centred(canvas, RED, font_21b, WHITE, {16, 58, 584, 104}, L"Mantis_Compute failed"));
+    EXPECT_TRUE(
+        text_drawn_centred(canvas, RED, font_21b, WHITE, {16, 58, 584, 104}, L"Mantis_Compute failed"));
     // Below the box nothing but the popup's face and frame: no time, no excerpts, no verdict.
     Canvas strip(600, 280);
     draw_title_strip(strip.dc(), strip.rect(), L"BENCHMARK  -  pi 10000 digits");

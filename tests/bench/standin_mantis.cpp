@@ -29,8 +29,10 @@ static HANDLE open_event(const std::wstring& name)
 static int compute(int, char*, int)
 {
     wchar_t name[MAX_PATH];
-    if (GetEnvironmentVariableW(STANDIN_EVENTS_VARIABLE, name, MAX_PATH) == 0)
+    if (GetEnvironmentVariableW(STANDIN_EVENTS_VARIABLE, name, MAX_PATH) == 0) {
+        Sleep(STANDIN_SLOW_MS);
         return 0;
+    }
     HANDLE entered = open_event(std::wstring(name) + L".entered");
     HANDLE release = open_event(std::wstring(name) + L".release");
     if (entered != nullptr)
