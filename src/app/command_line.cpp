@@ -37,6 +37,8 @@ static void take_switch(const wchar_t* token, CommandLine* out)
         name++;
     if (compare_nocase(name, L"gui") == 0 || compare_nocase(name, L"g") == 0)
         out->gui = true;
+    else if (compare_nocase(name, L"guard") == 0)
+        out->guard = true;
     else if (compare_nocase(name, L"?") == 0 || compare_nocase(name, L"h") == 0 ||
              compare_nocase(name, L"help") == 0)
         out->help = true;
@@ -63,6 +65,7 @@ void parse_command_line(const wchar_t* text, CommandLine* out)
 {
     out->profile[0] = 0;
     out->gui = false;
+    out->guard = false;
     out->help = false;
     out->bad_arg = false;
 
@@ -81,4 +84,8 @@ void parse_command_line(const wchar_t* text, CommandLine* out)
         else
             take_profile_name(token, length, out);
     }
+    // The guard watches one start-up apply without a window: without a name or with the window
+    // it has nothing to watch.
+    if (out->guard && (out->profile[0] == 0 || out->gui))
+        out->bad_arg = true;
 }

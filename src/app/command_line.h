@@ -1,4 +1,4 @@
-// The program's command line: "[profile] [/gui]" and the help switches.
+// The program's command line: "[profile] [/gui]", the guard switch and the help switches.
 #pragma once
 #include <windows.h>
 #include "profiles/profile_name.h"
@@ -8,8 +8,10 @@ const int TOKEN_CAPACITY = 260;  // one token: at most 259 units are kept
 struct CommandLine {
     wchar_t profile[PROFILE_NAME_UNITS];  // without a trailing ".ini"; empty when none was given
     bool gui;
+    bool guard;  // apply under the boot-loop guard; needs a profile and excludes gui
     bool help;
-    bool bad_arg;  // unknown switch, a second profile name, or a name over 40 units
+    bool bad_arg;  // unknown switch, a second profile name, a name over 40 units, or guard misused
 };
 
+// Fills *out from the arguments alone; reads nothing but text.
 void parse_command_line(const wchar_t* text, CommandLine* out);

@@ -1,4 +1,5 @@
-// Applying the profile named on the command line before, or instead of, opening a window.
+// Applying the profile named on the command line before, or instead of, opening a window, and
+// the guarded form of that apply for the start-up at every boot.
 #pragma once
 
 // What the headless apply leaves start-up to do: end with an exit code, or go on to the window.
@@ -8,3 +9,11 @@ struct HeadlessOutcome {
 };
 
 HeadlessOutcome headless_apply(const wchar_t* profile, bool gui);
+
+// Before the driver is touched: true when an unfinished guarded apply left its marker, so this
+// guarded start-up apply is skipped; the warning has then been shown and logged.
+bool guard_skips_apply(const wchar_t* profile);
+
+// The apply of headless_apply without the window, under the guard: marker written, profile
+// applied and verified, then 30 s of soak before the marker goes.  Always ends the program.
+HeadlessOutcome guarded_apply(const wchar_t* profile);

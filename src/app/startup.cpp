@@ -1,5 +1,8 @@
 #include "app/startup.h"
+#include "app/activity_log.h"
+#include "app/guard.h"
 #include "app/headless.h"
+#include "app/single_window.h"
 #include "hw/bridge.h"
 #include "profiles/profile_dir.h"
 #include "ui/main_window.h"
@@ -14,7 +17,23 @@ const wchar_t USAGE_TEXT[] = L"Halyx.exe [profile] [/gui]\n"
                              L"  profile : name of profiles\\<profile>.ini\n"
                              L"            applies it and exits (no window)\n"
                              L"  /gui    : keep the window open after applying\n"
+                             L"  /guard  : if the device then hangs, skip it next time\n"
                              L"  (none)  : just open the window\n";
+
+const wchar_t DRIVER_FAILED_TEXT[] =
+    L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.";
+
+// The window path: the main window opens unless another start's window is open already.
+static int run_one_window()
+{
+    if (!claim_main_window()) {
+        bridge_close();
+        return EXIT_DONE;
+    }
+    int code = run_main_window();
+    release_main_window();
+    return code;
+}
 
 int app_main(HINSTANCE instance, const wchar_t* text)
 {
@@ -28,17 +47,24 @@ int app_main(HINSTANCE instance, const wchar_t* text)
     }
 
     init_profiles_dir();
+    init_activity_log();
+    init_guard_marker();
+    bool apply = command.profile[0] != 0;
+    if (command.guard && guard_skips_apply(command.profile))
+        return EXIT_GUARD_SKIPPED;
     if (!bridge_start()) {
-        MessageBoxW(nullptr,
-                    L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.",
-                    L"Error", MB_OK | MB_ICONERROR);
+        if (apply)
+            log_startup_apply(command.profile, command.guard, EXIT_DRIVER_NOT_OPEN, nullptr,
+                              DRIVER_FAILED_TEXT);
+        MessageBoxW(nullptr, DRIVER_FAILED_TEXT, L"Error", MB_OK | MB_ICONERROR);
         return EXIT_DRIVER_NOT_OPEN;
     }
 
-    if (command.profile[0] != 0) {
-        HeadlessOutcome outcome = headless_apply(command.profile, command.gui);
+    if (apply) {
+        HeadlessOutcome outcome =
+            command.guard ? guarded_apply(command.profile) : headless_apply(command.profile, command.gui);
         if (outcome.exit_now)
             return outcome.exit_code;
     }
-    return run_main_window();
+    return run_one_window();
 }

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <cstdint>
 
-const wchar_t BENCH_CLASS[] = L"HalyxBenchWnd";
+const wchar_t BENCH_WINDOW_CLASS[] = L"HalyxBenchWnd";
 
 const int32_t PROGRESS_CELLS = 14;
 

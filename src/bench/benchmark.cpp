@@ -225,7 +225,7 @@ void run_benchmark()
     EnableWindow(main_window, FALSE);
     publish_state(BENCH_RUNNING);
     bench.start_tick = GetTickCount();
-    HWND popup = CreateWindowExW(WS_EX_TOPMOST, BENCH_CLASS, BENCH_TITLE, WS_POPUP | WS_VISIBLE, x, y,
+    HWND popup = CreateWindowExW(WS_EX_TOPMOST, BENCH_WINDOW_CLASS, BENCH_TITLE, WS_POPUP | WS_VISIBLE, x, y,
                                  size.cx, size.cy, main_window, nullptr, app_instance, nullptr);
     bench.window = popup;
     if (popup != nullptr) {

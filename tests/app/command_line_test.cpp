@@ -9,6 +9,7 @@ struct Case {
     const wchar_t* text;
     const wchar_t* profile;
     bool gui, help, bad_arg;
+    bool guard = false;
 };
 
 const std::wstring name40(40, L'n');
@@ -27,6 +28,7 @@ TEST_P(CommandLineCases, ParsesAsTheUserMeantIt)
     EXPECT_EQ(out.gui, c.gui);
     EXPECT_EQ(out.help, c.help);
     EXPECT_EQ(out.bad_arg, c.bad_arg);
+    EXPECT_EQ(out.guard, c.guard);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,6 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case {L"\"\" fast", L"fast", false, false, false}, Case {L"\"\"", L"", false, false, false},
         Case {L"\"unclosed \t quote", L"unclosed \t quote", false, false, false},
         Case {L"one two", L"one", false, false, true}, Case {L"one /gui two", L"one", true, false, true}));
+
+// The guard is spelt like gui, needs a profile name and excludes gui; a misuse is a bad argument,
+// which wins over help as an unknown switch does.
+INSTANTIATE_TEST_SUITE_P(Guard, CommandLineCases,
+                         ::testing::Values(Case {L"fast /guard", L"fast", false, false, false, true},
+                                           Case {L"-GUARD fast.ini", L"fast", false, false, false, true},
+                                           Case {L"--Guard \"my fast\"", L"my fast", false, false, false,
+                                                 true},
+                                           Case {L"/-guard fast", L"fast", false, false, false, true},
+                                           Case {L"fast /guard /guard", L"fast", false, false, false, true},
+                                           Case {L"fast /guard /?", L"fast", false, true, false, true},
+                                           Case {L"/guard", L"", false, false, true, true},
+                                           Case {L"/guard /?", L"", false, true, true, true},
+                                           Case {L"fast /guard /gui", L"fast", true, false, true, true},
+                                           Case {L"/g fast -guard", L"fast", true, false, true, true},
+                                           Case {L"fast other /guard", L"fast", false, false, true, true},
+                                           Case {L"fast /guar", L"fast", false, false, true},
+                                           Case {L"fast /guards", L"fast", false, false, true}));
 
 TEST(CommandLine, NameLengthIsCountedWithoutIni)
 {

@@ -120,8 +120,8 @@ protected:
     }
     HWND open_popup(int32_t width, int32_t height)
     {
-        popup_ = CreateWindowExW(WS_EX_TOPMOST, BENCH_CLASS, L"Benchmark", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                                 height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        popup_ = CreateWindowExW(WS_EX_TOPMOST, BENCH_WINDOW_CLASS, L"Benchmark", WS_POPUP | WS_VISIBLE, 0, 0,
+                                 width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         EXPECT_NE(popup_, (HWND) nullptr);
         UpdateWindow(popup_);
         pump_messages();

@@ -1,6 +1,7 @@
 #include "program.h"
 #include <gtest/gtest.h>
 #include "soc/soc.h"
+#include "ui/main_window.h"
 
 std::wstring build_folder()
 {
@@ -33,7 +34,7 @@ std::string read_whole_file(const std::wstring& path)
     return bytes;
 }
 
-static void remove_tree(const std::wstring& folder)
+void remove_tree(const std::wstring& folder)
 {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
@@ -78,6 +79,17 @@ bool DeployedProgram::attach_chip() const
     return soc_attach_path(path(L"soc.state").c_str());
 }
 
+bool DeployedProgram::register_driver() const
+{
+    SocDevice device = {};
+    lstrcpyW(device.prefix, L"HWB");
+    std::wstring dll = path(L"Hwbridge.dll");
+    if (dll.size() >= SOC_PATH_UNITS)
+        return false;
+    lstrcpyW(device.dll, dll.c_str());
+    return attach_chip() && soc_device_add(&device);
+}
+
 DeployedProgram::~DeployedProgram()
 {
     soc_detach();
@@ -98,7 +110,7 @@ WatchResult DeployedProgram::run_window(const std::wstring& arguments) const
 {
     WatchResult result;
     std::wstring command = L"\"" + path(L"Halyx.exe") + L"\" " + arguments;
-    WatchOptions options = {L"HalyxMainWnd"};
+    WatchOptions options = {MAIN_WINDOW_CLASS};
     EXPECT_TRUE(
         watch_run_with(command.c_str(), folder_.c_str(), PROGRAM_TIMEOUT_MS, nullptr, options, &result));
     EXPECT_FALSE(result.timed_out);

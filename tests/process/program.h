@@ -19,6 +19,10 @@ public:
     WatchResult run_window(const std::wstring& arguments) const;
     // Maps the program's simulated chip into the test, to prepare it and to read its log.
     bool attach_chip() const;
+    // Registers the folder's Hwbridge.dll on the program's chip, as an earlier start would have:
+    // the program then opens it without installing it into the shared \Windows folder, so a test
+    // that does this may run beside other tests.
+    bool register_driver() const;
     std::wstring path(const std::wstring& name) const { return folder_ + L"\\" + name; }
     void write_file(const std::wstring& name, const std::string& bytes) const;
     std::string read_file(const std::wstring& name) const;
@@ -31,3 +35,5 @@ private:
 std::wstring build_folder();
 std::string read_whole_file(const std::wstring& path);
 std::string narrow(const std::wstring& text);
+// Removes folder with everything in it.
+void remove_tree(const std::wstring& folder);

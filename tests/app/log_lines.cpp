@@ -1,0 +1,58 @@
+#include "log_lines.h"
+#include <gtest/gtest.h>
+
+const size_t TIME_PREFIX = 20;  // "2025-01-31 08:00:02 "
+
+static bool digits(const std::string& s, size_t at, size_t n, WORD* value)
+{
+    WORD v = 0;
+    for (size_t i = at; i < at + n; ++i) {
+        if (i >= s.size() || s[i] < '0' || s[i] > '9')
+            return false;
+        v = (WORD)(v * 10 + (s[i] - '0'));
+    }
+    *value = v;
+    return true;
+}
+
+bool log_line_time(const std::string& line, SYSTEMTIME* time)
+{
+    SYSTEMTIME t = {};
+    if (line.size() < TIME_PREFIX || line[4] != '-' || line[7] != '-' || line[10] != ' ' || line[13] != ':' ||
+        line[16] != ':' || line[19] != ' ')
+        return false;
+    if (!digits(line, 0, 4, &t.wYear) || !digits(line, 5, 2, &t.wMonth) || !digits(line, 8, 2, &t.wDay) ||
+        !digits(line, 11, 2, &t.wHour) || !digits(line, 14, 2, &t.wMinute) ||
+        !digits(line, 17, 2, &t.wSecond))
+        return false;
+    *time = t;
+    return true;
+}
+
+std::vector<std::string> log_events(const std::string& bytes)
+{
+    std::vector<std::string> events;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "log ends without CR LF: " << bytes.substr(start);
+            break;
+        }
+        std::string line = bytes.substr(start, end - start);
+        start = end + 2;
+        for (char c : line) {
+            if (c < 0x20 || c > 0x7E) {
+                ADD_FAILURE() << "byte " << (int)(unsigned char)c << " in log line: " << line;
+                break;
+            }
+        }
+        SYSTEMTIME time;
+        if (!log_line_time(line, &time)) {
+            ADD_FAILURE() << "log line without its date and time: " << line;
+            continue;
+        }
+        events.push_back(line.substr(TIME_PREFIX));
+    }
+    return events;
+}
