@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 #include "app/guard.h"
 #include "app/startup.h"
+#include "bench/bench_window.h"
 #include "bench/benchmark.h"
 #include "clock/sliders.h"
 #include "hw/bridge.h"
@@ -20,7 +21,6 @@ namespace {
 
 const wchar_t PANEL_CLASS[] = L"HalyxPanel";
 const wchar_t INPUT_CLASS[] = L"HalyxInputWnd";
-const wchar_t BENCH_CLASS[] = L"HalyxBenchWnd";
 const wchar_t MAIN_TITLE[] = L"VireoSPDSET v1.1";
 
 const DWORD CHILD_STYLE = WS_CHILD | WS_VISIBLE;
@@ -48,7 +48,7 @@ const WindowClass WINDOW_CLASSES[] = {
     {MAIN_WINDOW_CLASS, main_wnd_proc, true},
     {PANEL_CLASS, panel_wnd_proc, false},
     {INPUT_CLASS, save_dialog_proc, false},
-    {BENCH_CLASS, bench_wnd_proc, false},
+    {BENCH_WINDOW_CLASS, bench_wnd_proc, false},
 };
 
 HMENU control_id(int id)

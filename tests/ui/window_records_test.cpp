@@ -81,10 +81,12 @@ TEST_F(WindowRecords, OpeningTheWindowEndsAnUnfinishedGuardedApply)
     ASSERT_TRUE(write_guard_marker(L"fast"));
     open_window();
     EXPECT_EQ(GetFileAttributesW(guard_marker_path), INVALID_FILE_ATTRIBUTES) << "the marker stayed";
-    EXPECT_STREQ(status_text, L"Start-up apply of \"fast\" had been stopped; it runs again at the next start.");
+    EXPECT_STREQ(status_text,
+                 L"Start-up apply of \"fast\" had been stopped; it runs again at the next start.");
     EXPECT_EQ(status_colour, STATUS_AMBER);
-    EXPECT_EQ(events(), (std::vector<std::string> {
-                            "Window opened after the unfinished start-up apply of \"fast\"; marker removed"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string> {
+                  "Window opened after the unfinished start-up apply of \"fast\"; marker removed"}));
 }
 
 TEST_F(WindowRecords, WithoutAMarkerTheWindowSaysNothing)
@@ -114,14 +116,15 @@ TEST_F(WindowRecords, ApplyAndDefaultAreLoggedWithTheirOutcomeAndReadBack)
     boxes.answer_next(IDYES);
     press(IDC_DEFAULT);
 
-    EXPECT_EQ(events(),
-              (std::vector<std::string> {
-                  "Apply in the window: read back 540.0 MHz, 1.550 V; Applied.",
-                  "Apply in the window: read back 540.0 MHz, 1.550 V; Failed to write one or more registers.",
-                  "Apply in the window: read back 540.0 MHz, 1.550 V; The values read back differ from what was "
-                  "written.",
-                  "Default in the window: read back 454.7 MHz, 1.550 V; Factory defaults applied.",
-              }));
+    EXPECT_EQ(
+        events(),
+        (std::vector<std::string> {
+            "Apply in the window: read back 540.0 MHz, 1.550 V; Applied.",
+            "Apply in the window: read back 540.0 MHz, 1.550 V; Failed to write one or more registers.",
+            "Apply in the window: read back 540.0 MHz, 1.550 V; The values read back differ from what was "
+            "written.",
+            "Default in the window: read back 454.7 MHz, 1.550 V; Factory defaults applied.",
+        }));
 }
 
 TEST_F(WindowRecords, ASavedProfileIsLoggedWithWhatItHolds)
