@@ -4,8 +4,8 @@
 // (halyx_program_module in cmake/Halyx.cmake), so the sources are written for Windows CE and
 // carry no host conditionals:
 //   - the desktop <windows.h> comes first;
-//   - the CE-only calls (RegisterDevice, DeregisterDevice) are declared, served by the device
-//     manager of halyx_platform;
+//   - the CE-only calls are declared: RegisterDevice and DeregisterDevice, served by the device
+//     manager of halyx_platform, and GetProcAddressW, the lookup of an export by a wide name;
 //   - the calls that the desktop answers differently are renamed to the layer's ce_ versions
 //     (ce_layer.h says how each one differs): CreateFileW, DeviceIoControl, CloseHandle, and
 //     the file calls that take device paths such as "\Windows\Hwbridge.dll";

@@ -44,6 +44,11 @@ const wchar_t CE_DEVICE_ROOT[] = L"C:";
 // ERROR_INVALID_PARAMETER for a null path.
 bool ce_desktop_path(LPCWSTR path, wchar_t* out, DWORD capacity);
 
+// --- Libraries ------------------------------------------------------------------------------
+// Windows CE's lookup of an export by its wide name (or an ordinal); the desktop has only the
+// narrow GetProcAddress.  A name that is not ASCII finds nothing (ERROR_PROC_NOT_FOUND).
+FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name);
+
 // --- The entry point -------------------------------------------------------------------------
 // Windows CE's wide WinMain, defined by the program.  The layer's own entry point calls it with
 // the module handle, a null previous instance, the command line without the program name, and

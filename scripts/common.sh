@@ -114,11 +114,78 @@ halyx_stop_display() {
     HALYX_XVFB_PID=""
 }
 
+# The screen's picture as a checksum.
+halyx_screen_sum() {
+    import -window root rgb:- 2>/dev/null | md5sum
+}
+
+# Waits (at most 10 s) until two captures a moment apart are the same.
+halyx_screen_settled() {
+    local i previous="" current
+    for i in $(seq 50); do
+        current=$(halyx_screen_sum)
+        [ "$current" = "$previous" ] && return 0
+        previous=$current
+        sleep 0.2
+    done
+}
+
+# The centre "X Y" of the smallest box around every pixel of colour $1 (RRGGBB) on the screen;
+# fails when there is none.  /usr/bin/convert is ImageMagick's, whatever else is on the path.
+halyx_colour_centre() {
+    local box
+    box=$(import -window root png:- 2>/dev/null | /usr/bin/convert png:- -fill black +opaque "#$1" \
+        -format '%@' info: 2>/dev/null)
+    [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    [ "${BASH_REMATCH[1]}" -gt 0 ] || return 1
+    echo "$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))"
+}
+
+# The centre on the screen of the main window's button with this caption, found by its face
+# colour (the look of each button, src/ui/buttons.cpp); fails when it is not on the screen, as a
+# disabled button is not.
+halyx_button_centre() {
+    local face
+    case "$1" in
+        Refresh) face=C8DEF8 ;; Default) face=F8E2BC ;; Apply) face=28A03C ;;
+        Save) face=D6EEC8 ;; Benchmark) face=E0CEF4 ;; Close) face=F6C8C8 ;;
+        *) return 1 ;;
+    esac
+    halyx_colour_centre "$face"
+}
+
+# Clicks the main window's button with this caption with the mouse, as its user would, and waits
+# (at most 10 s) until the screen shows that something happened.
+halyx_click_button() {
+    local centre before i
+    centre=$(halyx_button_centre "$1") || { echo "halyx: no $1 button on the screen" >&2; return 1; }
+    before=$(halyx_screen_sum)
+    xdotool mousemove $centre click 1
+    for i in $(seq 100); do
+        [ "$(halyx_screen_sum)" != "$before" ] && return 0
+        sleep 0.1
+    done
+}
+
+# Closes the program's popups (the benchmark, the save dialog) with Escape, as their user would;
+# the benchmark takes it only once its run is over.  Gives up after 60 s.
+halyx_close_popups() {
+    local popup i
+    for i in $(seq 300); do
+        popup=$(xdotool search --onlyvisible --name '^(Benchmark|Save profile)$' 2>/dev/null | head -n 1)
+        [ -z "$popup" ] && return 0
+        xdotool windowfocus --sync "$popup" key Escape 2>/dev/null
+        sleep 0.2
+    done
+    return 1
+}
+
 # Waits (at most 30 s) until the main window of the program ($2, a process id) is on the screen
-# and its picture has settled, writes a PNG of the whole screen to $1, then closes the window with
-# Alt+F4 as its user would.
+# and its picture has settled; with a button's caption as $3 clicks that button and waits again;
+# writes a PNG of the whole screen to $1, then closes what the click opened and the window with
+# Escape and Alt+F4 as its user would.
 halyx_screenshot_main_window() {
-    local file="$1" program="$2" window="" i previous current
+    local file="$1" program="$2" button="${3:-}" window="" i
     for i in $(seq 300); do
         window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' 2>/dev/null | head -n 1)
         [ -n "$window" ] && break
@@ -126,14 +193,12 @@ halyx_screenshot_main_window() {
         sleep 0.1
     done
     [ -n "$window" ] || { echo "halyx: no main window within 30 s" >&2; return 1; }
-    # Painted: two captures a moment apart are the same.
-    previous=""
-    for i in $(seq 50); do
-        current=$(import -window root rgb:- 2>/dev/null | md5sum)
-        [ "$current" = "$previous" ] && break
-        previous=$current
-        sleep 0.2
-    done
+    halyx_screen_settled
+    if [ -n "$button" ]; then
+        halyx_click_button "$button" || return 1
+        halyx_screen_settled
+    fi
     import -window root "$file" || return 1
+    [ -n "$button" ] && halyx_close_popups
     xdotool windowfocus --sync "$window" key alt+F4 2>/dev/null || xdotool key alt+F4
 }

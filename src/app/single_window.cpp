@@ -1,4 +1,5 @@
 #include "app/single_window.h"
+#include "ui/main_window.h"
 
 const wchar_t CLAIM_NAME[] = L"Halyx main window";
 const DWORD CLAIM_POLL_MS = 50;

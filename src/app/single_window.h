@@ -3,8 +3,6 @@
 #pragma once
 #include <windows.h>
 
-// The class of the program's main window, as the window registers it.
-const wchar_t MAIN_WINDOW_CLASS[] = L"HalyxMainWnd";
 // How long a start waits for the window of another start that holds the claim to appear.
 const DWORD WINDOW_CLAIM_WAIT_MS = 3000;
 

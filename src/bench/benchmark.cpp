@@ -1,9 +1,283 @@
 #include "bench/benchmark.h"
+#include "app/activity_log.h"
+#include "app/startup.h"
+#include "bench/bench_window.h"
+#include "bench/sha256.h"
+#include "hw/bridge.h"
+#include "hw/clock_regs.h"
+#include "profiles/text.h"
+#include "ui/control_ids.h"
+#include "ui/draw.h"
+#include "ui/modal.h"
+#include "ui/window_state.h"
 
-// A stand-in until the benchmark is built: the button does nothing and the popup is plain.
-void run_benchmark() { }
+const wchar_t REFERENCE_DIGEST[] = L"2a32257c1b63c17b152835a29b8f832c1beb4d04d1594e18632104cf29243309";
 
-LRESULT CALLBACK bench_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+BenchmarkState bench;
+uint8_t digits[DIGIT_BUFFER_BYTES];
+volatile uint8_t close_requested = 0;
+
+const wchar_t BENCH_TITLE[] = L"Benchmark";
+
+// The library is looked up only in the program's own folder, so that no other file of that name
+// on the search path can stand in for it.
+const wchar_t MANTIS_FILE[] = L"\\Mantis.dll";
+const wchar_t MANTIS_EXPORT[] = L"Mantis_Compute";
+typedef int (*MantisCompute)(int digits, char* buffer, int capacity);
+
+// The popup keeps this much of the main window's client area free around it.
+const int32_t POPUP_SPARE_WIDTH = 12;
+const int32_t POPUP_SPARE_HEIGHT = 4;
+
+// The longest line drawn in the monospaced font, "calc " and a digest, must fit the popup less
+// its two 14-pixel margins.
+const wchar_t MONO_FIT_SAMPLE[] = L"calc 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+const int32_t MONO_SIZES[] = {13, 12, 11, 10};
+const int32_t MONO_SIZE_SMALLEST = 9;
+const int32_t DIGEST_LINE_MARGINS = 28;
+
+// The excerpts: ten groups of five digits, from decimal 1 and from digit 9950.
+const int32_t EXCERPT_DIGITS = 50;
+const int32_t EXCERPT_GROUP = 5;
+const int32_t HEAD_FIRST = 1;
+const int32_t TAIL_FIRST = BENCH_DIGITS - EXCERPT_DIGITS;
+
+// Mantis.dll while a run holds it.  The run and its worker each hold it once; whichever lets go
+// last frees it, so it is never freed while the worker may still be inside it, even when the
+// run ends on the quit message with the worker still computing.
+static HMODULE mantis_library = nullptr;
+static MantisCompute mantis_compute = nullptr;
+static LONG library_holds = 0;
+
+static void release_library()
 {
-    return DefWindowProcW(window, message, wparam, lparam);
+    if (InterlockedDecrement(&library_holds) == 0)
+        FreeLibrary(mantis_library);
+}
+
+static bool mantis_path(wchar_t* path)
+{
+    exe_directory(path);
+    if (path[0] == 0 || text_length(path) + text_length(MANTIS_FILE) >= MAX_PATH)
+        return false;
+    copy_bounded(path + text_length(path), MANTIS_FILE, MAX_PATH - text_length(path));
+    return true;
+}
+
+static bool load_mantis()
+{
+    mantis_library = nullptr;
+    mantis_compute = nullptr;
+    wchar_t path[MAX_PATH];
+    if (!mantis_path(path))
+        return false;
+    HMODULE library = LoadLibraryW(path);
+    if (library == nullptr)
+        return false;
+    FARPROC entry = GetProcAddressW(library, MANTIS_EXPORT);
+    if (entry == nullptr) {
+        FreeLibrary(library);
+        return false;
+    }
+    mantis_library = library;
+    // void (*)() converts to any function type without a warning.
+    mantis_compute = reinterpret_cast<MantisCompute>(reinterpret_cast<void (*)()>(entry));
+    library_holds = 1;
+    return true;
+}
+
+static HWND popup_for_worker()
+{
+    return static_cast<HWND>(InterlockedCompareExchangePointer(
+        reinterpret_cast<PVOID volatile*>(&bench.window), nullptr, nullptr));
+}
+
+static void publish_state(LONG state)
+{
+    InterlockedExchange(&bench.state, state);
+}
+
+LONG bench_state()
+{
+    return InterlockedCompareExchange(&bench.state, 0, 0);
+}
+
+DWORD WINAPI benchmark_worker(LPVOID)
+{
+    uint32_t t0 = GetTickCount();
+    int returned = mantis_compute(BENCH_DIGITS, reinterpret_cast<char*>(digits), DIGIT_BUFFER_BYTES);
+    bench.elapsed_ms = GetTickCount() - t0;
+    release_library();
+
+    bench.result = static_cast<uint16_t>(returned & 0xFFFF);
+    bench.digest_match = 0;
+    bench.digest_hex[0] = 0;
+    if (bench.result != 0) {
+        sha256_hex(digits, static_cast<uint32_t>(BENCH_DIGITS), bench.digest_hex);
+        bench.digest_match = compare_nocase(bench.digest_hex, REFERENCE_DIGEST) == 0 ? 1 : 0;
+    }
+    publish_state(BENCH_OVER);
+    // After a quit the popup is gone and its handle cleared; nobody waits for the message then.
+    HWND popup = popup_for_worker();
+    if (popup != nullptr)
+        PostMessageW(popup, WM_BENCH_DONE, 0, 0);
+    return 0;
+}
+
+// Starts the computation; false when the library or the thread is not to be had.
+static bool start_worker()
+{
+    if (!load_mantis())
+        return false;
+    library_holds = 2;
+    HANDLE thread = CreateThread(nullptr, 0, benchmark_worker, nullptr, 0, nullptr);
+    if (thread == nullptr) {
+        library_holds = 1;
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
+}
+
+// The same ending as a failed library call, at once.
+static void fail_at_once()
+{
+    bench.result = 0;
+    publish_state(BENCH_OVER);
+    PostMessageW(bench.window, WM_BENCH_DONE, 0, 0);
+}
+
+// Ten groups of five digit bytes, each widened to one unit, with a blank between groups.
+static void write_groups(wchar_t* out, const uint8_t* bytes)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < EXCERPT_DIGITS; ++i) {
+        if (i > 0 && i % EXCERPT_GROUP == 0)
+            out[n++] = L' ';
+        out[n++] = static_cast<wchar_t>(bytes[i]);
+    }
+    out[n] = 0;
+}
+
+void build_excerpts()
+{
+    // The head reads as a number whatever the library put first.
+    bench.head_text[0] = L'3';
+    bench.head_text[1] = L'.';
+    write_groups(bench.head_text + 2, digits + HEAD_FIRST);
+    write_groups(bench.tail_text, digits + TAIL_FIRST);
+}
+
+bool bench_key_filter(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || bench_state() != BENCH_OVER)
+        return false;
+    if (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE)
+        return false;
+    close_requested = 1;
+    return true;
+}
+
+SIZE bench_popup_size(const RECT& main_client)
+{
+    SIZE size;
+    size.cx = min_int(BENCH_POPUP_WIDTH_MAX, (main_client.right - main_client.left) - POPUP_SPARE_WIDTH);
+    size.cy = min_int(BENCH_POPUP_HEIGHT_MAX, (main_client.bottom - main_client.top) - POPUP_SPARE_HEIGHT);
+    return size;
+}
+
+int32_t mono_font_size(HDC dc, int32_t popup_width)
+{
+    for (int32_t size : MONO_SIZES) {
+        HFONT font = create_mono_font(size);
+        int32_t width = text_width(dc, font, MONO_FIT_SAMPLE);
+        DeleteObject(font);
+        if (width <= popup_width - DIGEST_LINE_MARGINS)
+            return size;
+    }
+    return MONO_SIZE_SMALLEST;
+}
+
+static HFONT choose_mono_font(int32_t popup_width)
+{
+    HDC dc = GetDC(main_window);
+    int32_t size = mono_font_size(dc, popup_width);
+    ReleaseDC(main_window, dc);
+    return create_mono_font(size);
+}
+
+void run_benchmark()
+{
+    ZeroMemory(&bench, sizeof bench);
+    close_requested = 0;
+    ClockSettings read;
+    if (read_clock_settings(&read)) {
+        bench.clock_at_start = read;
+        bench.settings_read = 1;
+    }
+
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(main_window, &client);
+    SIZE size = bench_popup_size(client);
+    int32_t x = 0, y = 0;
+    center_over_main(size.cx, size.cy, &x, &y);
+    bench.mono_font = choose_mono_font(size.cx);
+
+    EnableWindow(main_window, FALSE);
+    publish_state(BENCH_RUNNING);
+    bench.start_tick = GetTickCount();
+    HWND popup = CreateWindowExW(WS_EX_TOPMOST, BENCH_WINDOW_CLASS, BENCH_TITLE, WS_POPUP | WS_VISIBLE, x, y,
+                                 size.cx, size.cy, main_window, nullptr, app_instance, nullptr);
+    bench.window = popup;
+    if (popup != nullptr) {
+        SetForegroundWindow(popup);
+        UpdateWindow(popup);
+        SetTimer(popup, PROGRESS_TIMER, PROGRESS_PERIOD_MS, nullptr);
+        // The running view's elapsed time counts from here.
+        bench.start_tick = GetTickCount();
+        if (!start_worker())
+            fail_at_once();
+        // Loaded, the library is this run's to let go, whether the worker started or not.
+        bool holding_library = mantis_library != nullptr;
+        run_modal_loop(&close_requested, bench_key_filter);
+        KillTimer(popup, PROGRESS_TIMER);
+        DestroyWindow(popup);
+        InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&bench.window), nullptr);
+        if (holding_library)
+            release_library();
+    }
+    DeleteObject(bench.mono_font);
+    bench.mono_font = nullptr;
+    EnableWindow(main_window, TRUE);
+    SetForegroundWindow(main_window);
+}
+
+LRESULT on_bench_done(HWND window)
+{
+    // The results are the worker's until it has handed the record over.
+    if (bench_state() != BENCH_OVER)
+        return 0;
+    KillTimer(window, PROGRESS_TIMER);
+    if (bench.result != 0)
+        build_excerpts();
+    log_benchmark(bench.result != 0, bench.elapsed_ms, bench.digest_match != 0,
+                  bench.settings_read != 0 ? &bench.clock_at_start : nullptr);
+    EnableWindow(GetDlgItem(window, IDC_BENCH_OK), TRUE);
+    InvalidateRect(window, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT on_bench_close()
+{
+    // While the computation runs nothing closes the popup.
+    if (bench_state() != BENCH_RUNNING)
+        close_requested = 1;
+    return 0;
+}
+
+LRESULT on_bench_command(WPARAM wparam)
+{
+    if (LOWORD(wparam) == IDC_BENCH_OK && bench_state() == BENCH_OVER)
+        close_requested = 1;
+    return 0;
 }

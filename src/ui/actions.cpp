@@ -1,5 +1,6 @@
 #include "ui/actions.h"
 #include <windows.h>
+#include "app/activity_log.h"
 #include "hw/clock_regs.h"
 #include "profiles/profile_dir.h"
 #include "profiles/profile_file.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-const COLORREF STATUS_GREEN = RGB(0x6E, 0xF0, 0x82);
-const COLORREF STATUS_AMBER = RGB(0xFF, 0xBE, 0x28);
-const COLORREF STATUS_BLUE_GREY = RGB(0x96, 0xAC, 0xCD);
 const int MESSAGE_UNITS = 160;
 
 const wchar_t WRITE_FAILED[] = L"Failed to write one or more registers.";
@@ -21,6 +19,13 @@ const wchar_t WRITE_FAILED[] = L"Failed to write one or more registers.";
 void show_error(const wchar_t* text, const wchar_t* caption)
 {
     MessageBoxW(main_window, text, caption, MB_OK | MB_ICONERROR);
+}
+
+// What the registers held at the window's last read, for the log; null when they could not be
+// read.
+const ClockSettings* registers_read()
+{
+    return hw_valid ? &hw_settings : nullptr;
 }
 
 }  // namespace
@@ -42,10 +47,13 @@ void apply_factory_defaults()
     refresh_from_hardware(false);
     // A failed write must never read as success.
     if (!written) {
+        log_window_action(WindowAction::defaults, WRITE_FAILED, registers_read());
         show_error(WRITE_FAILED, L"Error");
         return;
     }
-    show_status(L"Factory defaults applied.", STATUS_GREEN);
+    const wchar_t* done = L"Factory defaults applied.";
+    log_window_action(WindowAction::defaults, done, registers_read());
+    show_status(done, STATUS_GREEN);
 }
 
 void apply_sliders()
@@ -62,13 +70,18 @@ void apply_sliders()
     bool read_back = read_clock_settings(&r);
     // The window shows what the registers hold before any message appears.
     refresh_from_hardware(true);
+    const ClockSettings* readback = read_back ? &r : nullptr;
     if (!written) {
+        log_window_action(WindowAction::apply, WRITE_FAILED, readback);
         show_error(WRITE_FAILED, L"Error");
     } else if (!read_back || !settings_equal(r, s)) {
-        MessageBoxW(main_window, L"The values read back differ from what was written.", L"Warning",
-                    MB_OK | MB_ICONWARNING);
+        const wchar_t* differs = L"The values read back differ from what was written.";
+        log_window_action(WindowAction::apply, differs, readback);
+        MessageBoxW(main_window, differs, L"Warning", MB_OK | MB_ICONWARNING);
     } else {
-        show_status(L"Applied.", STATUS_GREEN);
+        const wchar_t* done = L"Applied.";
+        log_window_action(WindowAction::apply, done, readback);
+        show_status(done, STATUS_GREEN);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
+#include "app/guard.h"
 #include "app/startup.h"
+#include "bench/bench_window.h"
 #include "bench/benchmark.h"
 #include "clock/sliders.h"
 #include "hw/bridge.h"
@@ -17,10 +19,8 @@
 
 namespace {
 
-const wchar_t MAIN_CLASS[] = L"HalyxMainWnd";
 const wchar_t PANEL_CLASS[] = L"HalyxPanel";
 const wchar_t INPUT_CLASS[] = L"HalyxInputWnd";
-const wchar_t BENCH_CLASS[] = L"HalyxBenchWnd";
 const wchar_t MAIN_TITLE[] = L"VireoSPDSET v1.1";
 
 const DWORD CHILD_STYLE = WS_CHILD | WS_VISIBLE;
@@ -45,10 +45,10 @@ struct WindowClass {
     bool face_background;
 };
 const WindowClass WINDOW_CLASSES[] = {
-    {MAIN_CLASS, main_wnd_proc, true},
+    {MAIN_WINDOW_CLASS, main_wnd_proc, true},
     {PANEL_CLASS, panel_wnd_proc, false},
     {INPUT_CLASS, save_dialog_proc, false},
-    {BENCH_CLASS, bench_wnd_proc, false},
+    {BENCH_WINDOW_CLASS, bench_wnd_proc, false},
 };
 
 HMENU control_id(int id)
@@ -87,6 +87,18 @@ void create_children(HWND window)
     }
 }
 
+// Opening the window is how the owner acts after a guarded start-up apply did not finish: the
+// marker goes, so that the next start applies the profile again, and the window says so.
+void show_stopped_startup_apply()
+{
+    wchar_t profile[PROFILE_NAME_UNITS];
+    if (!take_guard_marker(profile))
+        return;
+    wchar_t text[STATUS_TEXT_UNITS + PROFILE_NAME_UNITS];
+    wsprintfW(text, GUARD_CLEARED_STATUS, profile);
+    show_status(text, STATUS_AMBER);
+}
+
 LRESULT on_create(HWND window)
 {
     main_window = window;
@@ -96,6 +108,7 @@ LRESULT on_create(HWND window)
     if (startup_profile[0] != 0)
         copy_bounded(current_profile, startup_profile, PROFILE_NAME_UNITS);
     refresh_from_hardware(false);
+    show_stopped_startup_apply();
     return 0;
 }
 
@@ -231,7 +244,7 @@ HWND open_main_window()
     WindowPlacement p = main_window_placement(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                               have_work_area ? &work_area : nullptr);
     large_screen = p.large;
-    main_window = CreateWindowExW(p.ex_style, MAIN_CLASS, MAIN_TITLE, p.style, p.window.x, p.window.y,
+    main_window = CreateWindowExW(p.ex_style, MAIN_WINDOW_CLASS, MAIN_TITLE, p.style, p.window.x, p.window.y,
                                   p.window.width, p.window.height, nullptr, nullptr, app_instance, nullptr);
     if (main_window == nullptr)
         return nullptr;

@@ -1,4 +1,5 @@
 #include "ui/save_dialog.h"
+#include "app/activity_log.h"
 #include "app/startup.h"
 #include "clock/clock_format.h"
 #include "profiles/profile_dir.h"
@@ -35,7 +36,6 @@ const COLORREF LABEL_BLUE = RGB(0x00, 0x1E, 0x5A);
 const COLORREF SUMMARY_GREY = RGB(0x3C, 0x3C, 0x3C);
 const COLORREF HINT_GREY = RGB(0x6E, 0x6E, 0x6E);
 const COLORREF WARNING_RED = RGB(0xD7, 0x00, 0x00);
-const COLORREF STATUS_GREEN = RGB(0x6E, 0xF0, 0x82);
 
 wchar_t name_buffer[PROFILE_NAME_UNITS];
 
@@ -240,6 +240,7 @@ void save_as_profile()
         MessageBoxW(main_window, L"Failed to write the profile file.", L"Error", MB_OK | MB_ICONERROR);
         return;
     }
+    log_profile_saved(name, s);
     copy_bounded(current_profile, name, PROFILE_NAME_UNITS);
     fill_profile_combo(name);
     wchar_t message[MESSAGE_UNITS];

@@ -1,5 +1,6 @@
 #include "stand_in_window.h"
 #include "app/single_window.h"
+#include "ui/main_window.h"
 
 const wchar_t DECOY_CLASS[] = L"HalyxTestDecoy";
 

@@ -1,6 +1,6 @@
 // The boot-loop guard of the real program: a guarded start-up apply that never finished makes
-// every later guarded start skip its profile, a failed one leaves no marker, and the switch is
-// read like the others.
+// every later guarded start skip its profile until the window is opened, a failed one leaves no
+// marker, and the switch is read like the others.
 #include <gtest/gtest.h>
 #include "device_test.h"
 #include "started_program.h"
@@ -62,6 +62,14 @@ TEST_F(Guard, StartAfterOneThatNeverFinishedIsSkipped)
     skipped_fast_ini.replace(skipped_fast_ini.find("\"fast\""), 6, "\"FAST\"");
     EXPECT_EQ(events(),
               (std::vector<std::string> {SOAK_BEGINS, SKIPPED_EVENT, skipped_fast_ini, FAST_APPLIED}));
+
+    // The owner opens the window: the marker goes, so the next guarded start applies again.
+    WatchResult w = program.run_window(L"");
+    EXPECT_EQ(w.exit_code, 0u);
+    EXPECT_FALSE(marker_present());
+    ASSERT_FALSE(events().empty());
+    EXPECT_EQ(events().back(),
+              "Window opened after the unfinished start-up apply of \"fast\"; marker removed");
 }
 
 struct FailedApply {

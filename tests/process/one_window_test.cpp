@@ -8,6 +8,7 @@
 #include "stand_in_window.h"
 #include "started_program.h"
 #include "app/single_window.h"
+#include "ui/main_window.h"
 #include "soc/soc.h"
 
 namespace {

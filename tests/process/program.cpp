@@ -1,6 +1,7 @@
 #include "program.h"
 #include <gtest/gtest.h>
 #include "soc/soc.h"
+#include "ui/main_window.h"
 
 std::wstring build_folder()
 {
@@ -109,7 +110,7 @@ WatchResult DeployedProgram::run_window(const std::wstring& arguments) const
 {
     WatchResult result;
     std::wstring command = L"\"" + path(L"Halyx.exe") + L"\" " + arguments;
-    WatchOptions options = {L"HalyxMainWnd"};
+    WatchOptions options = {MAIN_WINDOW_CLASS};
     EXPECT_TRUE(
         watch_run_with(command.c_str(), folder_.c_str(), PROGRAM_TIMEOUT_MS, nullptr, options, &result));
     EXPECT_FALSE(result.timed_out);

@@ -236,6 +236,18 @@ testing::AssertionResult text_drawn_right(const Canvas& painted, COLORREF backgr
                       text);
 }
 
+testing::AssertionResult text_drawn_centred(const Canvas& painted, COLORREF background, HFONT font,
+                                            COLORREF colour, const RECT& rect, const wchar_t* text)
+{
+    RECT all = painted.rect();
+    Canvas expected(all.right, all.bottom, background);
+    draw_text_centred(expected.dc(), font, colour, rect, text);
+    testing::AssertionResult result = same_pixels(painted, expected, rect);
+    if (!result)
+        result << " for the text \"" << std::string(text, text + wcslen(text)) << "\"";
+    return result;
+}
+
 testing::AssertionResult badge_drawn(const Canvas& painted, const RECT& rect, COLORREF colour,
                                      const wchar_t* text)
 {

@@ -80,6 +80,10 @@ testing::AssertionResult text_drawn(const Canvas& painted, COLORREF background, 
 // The same for a text ending at `right`, as draw_text_right puts it.
 testing::AssertionResult text_drawn_right(const Canvas& painted, COLORREF background, HFONT font,
                                           COLORREF colour, int32_t right, int32_t y, const wchar_t* text);
+// The same for one line centred in `rect`, as draw_text_centred puts it; the whole of rect is
+// compared.
+testing::AssertionResult text_drawn_centred(const Canvas& painted, COLORREF background, HFONT font,
+                                            COLORREF colour, const RECT& rect, const wchar_t* text);
 // The badge as draw_badge paints it, pixel for pixel.
 testing::AssertionResult badge_drawn(const Canvas& painted, const RECT& rect, COLORREF colour,
                                      const wchar_t* text);

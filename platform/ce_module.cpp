@@ -1,0 +1,24 @@
+// Exports looked up by name: Windows CE takes the name as wide text, the desktop as narrow.
+#include "ce_layer.h"
+
+// Longer than any export name a program of ours looks up.
+const int EXPORT_NAME_UNITS = 256;
+
+FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name)
+{
+    // An ordinal travels in the low word of the pointer, as on the desktop.
+    if (IS_INTRESOURCE(name))
+        return GetProcAddress(module, reinterpret_cast<LPCSTR>(name));
+    char narrow[EXPORT_NAME_UNITS];
+    for (int i = 0;; ++i) {
+        // Export names are ASCII: anything else, or a name too long, names no export.
+        if (i == EXPORT_NAME_UNITS || name[i] > 0x7F) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return nullptr;
+        }
+        narrow[i] = static_cast<char>(name[i]);
+        if (name[i] == 0)
+            break;
+    }
+    return GetProcAddress(module, narrow);
+}

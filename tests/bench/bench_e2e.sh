@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The benchmark as a person runs it, through ./halyx's deployment with the real Mantis.dll on a
+# private display, driven only by X input events: click Benchmark, read the verdict off the
+# screen, close the popup with Enter; run it again and close it with a click on OK; then Close.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/common.sh"
+unset WINEPREFIX HALYX_SOC
+export HALYX_DEVICE="$HALYX_BUILD/bench-e2e-device"
+VERDICT_GREEN=009628
+FAILURE_RED=D70000
+OK_GREEN=28A03C   # the popup's OK; Apply, of the same face, is disabled while nothing is pending
+fail() {
+    echo "FAILED: $*" >&2
+    import -window root "$HALYX_BUILD/bench-e2e-failure.png" 2>/dev/null &&
+        echo "screen: $HALYX_BUILD/bench-e2e-failure.png" >&2
+    exit 1
+}
+# Waits (at most 30 s) until "$@" succeeds.
+within_30s() {
+    local i
+    for i in $(seq 300); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+popup_shown() { xdotool search --onlyvisible --name '^Benchmark$'; }
+popup_gone() { ! popup_shown; }
+# The popup's result: the verdict bar is on the screen.
+result_shown() { halyx_colour_centre $VERDICT_GREEN; }
+
+halyx_private_display 800x480
+"$root/halyx-soc" reset >/dev/null || fail "reset"
+
+"$root/halyx" &
+program=$!
+within_30s xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' || fail "no main window"
+halyx_screen_settled
+
+halyx_click_button Benchmark || fail "no Benchmark button"
+within_30s popup_shown || fail "no benchmark popup"
+within_30s result_shown || fail "no SHA-256 MATCH on the screen"
+halyx_colour_centre $FAILURE_RED >/dev/null && fail "a red failure box or MISMATCH on the screen"
+# Without a window manager the X focus stays where it was; a person would click into the popup.
+xdotool windowfocus --sync "$(popup_shown | head -n 1)" key Return
+within_30s popup_gone || fail "Enter did not close the popup"
+
+halyx_click_button Benchmark || fail "no Benchmark button the second time"
+within_30s result_shown || fail "no result the second time"
+ok=$(halyx_colour_centre $OK_GREEN) || fail "no OK button"
+xdotool mousemove $ok click 1
+within_30s popup_gone || fail "OK did not close the popup"
+
+halyx_click_button Close || fail "no Close button"
+wait $program
+code=$?
+[ $code = 0 ] || fail "exit code $code"
+echo "benchmark end to end: passed"
