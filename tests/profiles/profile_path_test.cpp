@@ -9,6 +9,7 @@
 #include "profiles/profile_dir.h"
 #include "profiles/text.h"
 #include "temp_profiles.h"
+#include "test_files.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ std::vector<std::wstring> seed_names()
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
-        std::string bytes;
-        if (!read_whole_file(folder + L"\\" + found.cFileName, &bytes))
-            continue;
+        std::string bytes = read_whole_file(folder + L"\\" + found.cFileName);
         std::wstring name;
         for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
             wchar_t unit = static_cast<wchar_t>(static_cast<uint8_t>(bytes[i]) |

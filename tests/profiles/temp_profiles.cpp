@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 #include "profiles/profile_dir.h"
+#include "test_files.h"
 
 namespace {
 
@@ -70,25 +71,12 @@ void TempProfiles::write_file(const std::wstring& file, const std::string& bytes
     CloseHandle(h);
 }
 
-bool read_whole_file(const std::wstring& path, std::string* bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bytes->clear();
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        bytes->append(chunk, got);
-    CloseHandle(h);
-    return true;
-}
-
 std::string TempProfiles::read_file(const std::wstring& file) const
 {
-    std::string bytes;
-    return read_whole_file(path_of(file), &bytes) ? bytes : "<missing>";
+    DWORD attributes = GetFileAttributesW(path_of(file).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return "<missing>";
+    return read_whole_file(path_of(file));
 }
 
 bool TempProfiles::exists(const std::wstring& file) const

@@ -27,8 +27,5 @@ private:
     std::wstring saved_profiles_dir;
 };
 
-// The whole file at path; false when it cannot be opened.
-bool read_whole_file(const std::wstring& path, std::string* bytes);
-
 // Removes a folder and everything below it, read-only files too.
 void remove_tree(const std::wstring& path);
