@@ -1,4 +1,5 @@
 #include "bench/benchmark.h"
+#include "app/activity_log.h"
 #include "app/startup.h"
 #include "bench/bench_window.h"
 #include "bench/sha256.h"
@@ -259,6 +260,8 @@ LRESULT on_bench_done(HWND window)
     KillTimer(window, PROGRESS_TIMER);
     if (bench.result != 0)
         build_excerpts();
+    log_benchmark(bench.result != 0, bench.elapsed_ms, bench.digest_match != 0,
+                  bench.settings_read != 0 ? &bench.clock_at_start : nullptr);
     EnableWindow(GetDlgItem(window, IDC_BENCH_OK), TRUE);
     InvalidateRect(window, nullptr, FALSE);
     return 0;

@@ -4,13 +4,16 @@
 // inside the run's nested message loop.
 #include "ui_fixture.h"
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
+#include "app/activity_log.h"
 #include "bench/bench_window.h"
 #include "bench/benchmark.h"
 #include "bench/sha256.h"
 #include "hw/clock_regs.h"
 #include "standin.h"
+#include "test_files.h"
 #include "ui/control_ids.h"
 #include "ui/draw.h"
 #include "ui/window_state.h"
@@ -371,6 +374,39 @@ TEST_F(BenchRun, ClockAtTheStartOrNone)
     EXPECT_EQ(bench.settings_read, 0);
     EXPECT_EQ(bench.digest_match, 1);
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(BenchRun, EveryResultHasItsLineInTheActivityLog)
+{
+    std::wstring log_file =
+        test_folder() + L"\\bench-run-" + std::to_wstring(GetCurrentProcessId()) + L".log";
+    DeleteFileW(log_file.c_str());
+    lstrcpyW(activity_log_path, log_file.c_str());
+    const ClockSettings set = {16, 2, 0, 28};
+    set_registers(set);
+    for (const wchar_t* library : {L"mantis_real.dll", L"standin_wrong_digits.dll", L"standin_failing.dll"}) {
+        deploy(library);
+        ASSERT_TRUE(Script({over(), close_with(CLOSERS[0])}, release_).run());
+    }
+    ASSERT_TRUE(soc_fail(SocAccess::read, CPUFRAC_ADDRESS, false, 0));
+    deploy(L"mantis_real.dll");
+    ASSERT_TRUE(Script({over(), close_with(CLOSERS[0])}, release_).run());
+    activity_log_path[0] = 0;
+
+    std::string text = read_whole_file(log_file);
+    DeleteFileW(log_file.c_str());
+    // Each line: the local date and time, then the event; the time taken varies.
+    const std::regex line("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Benchmark: (.*)\r\n");
+    std::vector<std::string> events;
+    for (std::sregex_iterator i(text.begin(), text.end(), line), end; i != end; ++i)
+        events.push_back(std::regex_replace((*i)[1].str(), std::regex("^\\d+ ms"), "N ms"));
+    EXPECT_EQ(events, (std::vector<std::string> {
+                          "N ms, digest correct; at the start 270.0 MHz, 1.500 V",
+                          "N ms, SHA-256 MISMATCH; at the start 270.0 MHz, 1.500 V",
+                          "Mantis_Compute failed; at the start 270.0 MHz, 1.500 V",
+                          "N ms, digest correct; clock at the start not read",
+                      }))
+        << text;
 }
 
 TEST_F(BenchRun, QuitWhileComputingLeavesTheWorkerHarmless)

@@ -1,6 +1,7 @@
 // The save dialog and the Save action: keys, buttons and closing, the name's limit, trimming
 // and checks, the overwrite question, the quit message, and the popup's size and place.
 #include "ui_fixture.h"
+#include "test_files.h"
 #include "profiles/profile_dir.h"
 #include "profiles/profile_file.h"
 #include "ui/main_window.h"
@@ -93,21 +94,10 @@ protected:
     }
     std::string profile_bytes(const std::wstring& file)
     {
-        return read_bytes(profiles_folder() + L"\\" + file);
-    }
-    static std::string read_bytes(const std::wstring& path)
-    {
-        std::string bytes;
-        HANDLE f =
-            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (f == INVALID_HANDLE_VALUE)
+        std::wstring path = profiles_folder() + L"\\" + file;
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
             return "(none)";
-        char chunk[1024];
-        DWORD got = 0;
-        while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            bytes.append(chunk, got);
-        CloseHandle(f);
-        return bytes;
+        return read_whole_file(path);
     }
     static std::string expected_bytes(const ClockSettings& s)
     {

@@ -2,6 +2,7 @@
 // Default and saved profile, and the end of a guard marker that an unfinished start-up apply
 // left, with the status message that says so.
 #include "ui_fixture.h"
+#include "test_files.h"
 #include "app/activity_log.h"
 #include "app/guard.h"
 #include "hw/clock_regs.h"
@@ -52,27 +53,13 @@ protected:
     std::vector<std::string> events() const
     {
         std::vector<std::string> lines;
-        std::string text = read_bytes(activity_log_path);
+        std::string text = read_whole_file(activity_log_path);
         size_t start = 0;
         for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
             std::string line = text.substr(start, end - start);
             lines.push_back(line.size() > TIME_STAMP_LENGTH ? line.substr(TIME_STAMP_LENGTH) : line);
         }
         return lines;
-    }
-    static std::string read_bytes(const wchar_t* path)
-    {
-        std::string bytes;
-        HANDLE f = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               0, nullptr);
-        if (f == INVALID_HANDLE_VALUE)
-            return bytes;
-        char chunk[1024];
-        DWORD got = 0;
-        while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            bytes.append(chunk, got);
-        CloseHandle(f);
-        return bytes;
     }
 };
 
