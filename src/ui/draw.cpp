@@ -86,16 +86,28 @@ HFONT create_mono_font(int32_t height)
 
 TextRun::~TextRun()
 {
-    if (selected_ != own_font_)
+    if (own_font_ != nullptr && selected_ != own_font_)
         SelectObject(dc_, own_font_);
 }
 
 void TextRun::use(HFONT font)
 {
-    // A font that was never made leaves the text to the context's own font.
-    HGDIOBJ wanted = font != nullptr ? font : own_font_;
-    if (wanted != selected_ && SelectObject(dc_, wanted) != nullptr)
-        selected_ = wanted;
+    if (font == nullptr) {
+        // A font that was never made leaves the text to the context's own font.
+        if (own_font_ != nullptr && selected_ != own_font_) {
+            SelectObject(dc_, own_font_);
+            selected_ = own_font_;
+        }
+        return;
+    }
+    if (font == selected_)
+        return;
+    HGDIOBJ previous = SelectObject(dc_, font);
+    if (previous == nullptr)
+        return;
+    if (own_font_ == nullptr)
+        own_font_ = previous;
+    selected_ = font;
 }
 
 void TextRun::set_colour(COLORREF colour)

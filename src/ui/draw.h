@@ -44,7 +44,7 @@ void draw_text_centred(HDC dc, HFONT font, COLORREF colour, const RECT& rect, co
 // Every operation does what the single one of the same name does.
 class TextRun {
 public:
-    explicit TextRun(HDC dc) : dc_(dc), own_font_(GetCurrentObject(dc, OBJ_FONT)), selected_(own_font_) { }
+    explicit TextRun(HDC dc) : dc_(dc), own_font_(nullptr), selected_(nullptr) { }
     ~TextRun();
     TextRun(const TextRun&) = delete;
     TextRun& operator=(const TextRun&) = delete;
@@ -60,7 +60,7 @@ private:
     void use(HFONT font);
     void set_colour(COLORREF colour);
     HDC dc_;
-    HGDIOBJ own_font_;
+    HGDIOBJ own_font_;  // known from the first selection
     HGDIOBJ selected_;
 };
 
