@@ -65,14 +65,14 @@ void draw_owner_button(const DRAWITEMSTRUCT& item, const wchar_t* override)
     else
         draw_raised(dc, r);
 
-    RECT text = pressed ? offset_rect(r, 1) : r;
+    RECT box = pressed ? offset_rect(r, 1) : r;
+    TextRun text(dc);
     if (disabled) {
         // Embossed: a highlight one pixel down and right, the grey caption over it.
-        draw_text_centred(dc, style.font, GetSysColor(COLOR_BTNHIGHLIGHT), offset_rect(text, 1),
-                          style.caption);
-        draw_text_centred(dc, style.font, GetSysColor(COLOR_GRAYTEXT), text, style.caption);
+        text.draw_centred(style.font, GetSysColor(COLOR_BTNHIGHLIGHT), offset_rect(box, 1), style.caption);
+        text.draw_centred(style.font, GetSysColor(COLOR_GRAYTEXT), box, style.caption);
     } else {
-        draw_text_centred(dc, style.font, style.text_colour, text, style.caption);
+        text.draw_centred(style.font, style.text_colour, box, style.caption);
     }
     if (focused && !disabled) {
         RECT focus = {r.left + FOCUS_INSET, r.top + FOCUS_INSET, r.right - FOCUS_INSET,

@@ -84,48 +84,108 @@ HFONT create_mono_font(int32_t height)
     return CreateFontIndirectW(&font);
 }
 
-int32_t text_width(HDC dc, HFONT font, const wchar_t* text)
+TextRun::~TextRun()
 {
-    SelectedObject selected(dc, font);
+    if (own_font_ != nullptr && selected_ != own_font_)
+        SelectObject(dc_, own_font_);
+}
+
+void TextRun::use(HFONT font)
+{
+    if (font == nullptr) {
+        // A font that was never made leaves the text to the context's own font.
+        if (own_font_ != nullptr && selected_ != own_font_) {
+            SelectObject(dc_, own_font_);
+            selected_ = own_font_;
+        }
+        return;
+    }
+    if (font == selected_)
+        return;
+    HGDIOBJ previous = SelectObject(dc_, font);
+    if (previous == nullptr)
+        return;
+    if (own_font_ == nullptr)
+        own_font_ = previous;
+    selected_ = font;
+}
+
+void TextRun::set_colour(COLORREF colour)
+{
+    SetTextColor(dc_, colour);
+    SetBkMode(dc_, TRANSPARENT);
+}
+
+int32_t TextRun::width(HFONT font, const wchar_t* text)
+{
+    use(font);
     SIZE size = {0, 0};
-    GetTextExtentExPointW(dc, text, static_cast<int>(wcslen(text)), 0, nullptr, nullptr, &size);
+    GetTextExtentExPointW(dc_, text, static_cast<int>(wcslen(text)), 0, nullptr, nullptr, &size);
     return size.cx;
 }
 
-void text_metrics(HDC dc, HFONT font, int32_t* height, int32_t* ascent)
+void TextRun::metrics(HFONT font, int32_t* height, int32_t* ascent)
 {
-    SelectedObject selected(dc, font);
+    use(font);
     if (height == nullptr && ascent == nullptr)
         return;
     TEXTMETRICW metrics;
     ZeroMemory(&metrics, sizeof metrics);
-    GetTextMetricsW(dc, &metrics);
+    GetTextMetricsW(dc_, &metrics);
     if (height != nullptr)
         *height = metrics.tmHeight;
     if (ascent != nullptr)
         *ascent = metrics.tmAscent;
 }
 
+void TextRun::draw_at(HFONT font, COLORREF colour, int32_t x, int32_t y, const wchar_t* text)
+{
+    use(font);
+    set_colour(colour);
+    ExtTextOutW(dc_, x, y, 0, nullptr, text, static_cast<UINT>(wcslen(text)), nullptr);
+}
+
+void TextRun::draw_right(HFONT font, COLORREF colour, int32_t right, int32_t y, const wchar_t* text)
+{
+    draw_at(font, colour, right - width(font, text), y, text);
+}
+
+void TextRun::draw_centred(HFONT font, COLORREF colour, const RECT& rect, const wchar_t* text)
+{
+    use(font);
+    set_colour(colour);
+    RECT box = rect;
+    DrawTextW(dc_, text, -1, &box, CENTRED_LINE);
+}
+
+int32_t text_width(HDC dc, HFONT font, const wchar_t* text)
+{
+    TextRun run(dc);
+    return run.width(font, text);
+}
+
+void text_metrics(HDC dc, HFONT font, int32_t* height, int32_t* ascent)
+{
+    TextRun run(dc);
+    run.metrics(font, height, ascent);
+}
+
 void draw_text_at(HDC dc, HFONT font, COLORREF colour, int32_t x, int32_t y, const wchar_t* text)
 {
-    SelectedObject selected(dc, font);
-    SetTextColor(dc, colour);
-    SetBkMode(dc, TRANSPARENT);
-    ExtTextOutW(dc, x, y, 0, nullptr, text, static_cast<UINT>(wcslen(text)), nullptr);
+    TextRun run(dc);
+    run.draw_at(font, colour, x, y, text);
 }
 
 void draw_text_right(HDC dc, HFONT font, COLORREF colour, int32_t right, int32_t y, const wchar_t* text)
 {
-    draw_text_at(dc, font, colour, right - text_width(dc, font, text), y, text);
+    TextRun run(dc);
+    run.draw_right(font, colour, right, y, text);
 }
 
 void draw_text_centred(HDC dc, HFONT font, COLORREF colour, const RECT& rect, const wchar_t* text)
 {
-    SelectedObject selected(dc, font);
-    SetTextColor(dc, colour);
-    SetBkMode(dc, TRANSPARENT);
-    RECT box = rect;
-    DrawTextW(dc, text, -1, &box, CENTRED_LINE);
+    TextRun run(dc);
+    run.draw_centred(font, colour, rect, text);
 }
 
 void fill_solid(HDC dc, const RECT& rect, COLORREF colour)
@@ -175,9 +235,15 @@ void draw_sunken(HDC dc, const RECT& rect)
 
 void draw_badge(HDC dc, const RECT& rect, COLORREF colour, const wchar_t* text)
 {
-    fill_solid(dc, rect, colour);
-    draw_raised(dc, rect);
-    draw_text_centred(dc, font_11b, WHITE, rect, text);
+    TextRun run(dc);
+    draw_badge(&run, rect, colour, text);
+}
+
+void draw_badge(TextRun* text, const RECT& rect, COLORREF colour, const wchar_t* label)
+{
+    fill_solid(text->dc(), rect, colour);
+    draw_raised(text->dc(), rect);
+    text->draw_centred(font_11b, WHITE, rect, label);
 }
 
 void begin_offscreen(OffscreenBuffer* buffer, HDC dc, const RECT& rect)

@@ -31,11 +31,38 @@ HFONT derive_font(int32_t height, LONG weight, const LOGFONTW& base);
 // A bold fixed-pitch font of the given character height; the caller deletes it.
 HFONT create_mono_font(int32_t height);
 
+// Each of these selects its font and selects the context's font back before it returns.
 int32_t text_width(HDC dc, HFONT font, const wchar_t* text);
 void text_metrics(HDC dc, HFONT font, int32_t* height, int32_t* ascent);
 void draw_text_at(HDC dc, HFONT font, COLORREF colour, int32_t x, int32_t y, const wchar_t* text);
 void draw_text_right(HDC dc, HFONT font, COLORREF colour, int32_t right, int32_t y, const wchar_t* text);
 void draw_text_centred(HDC dc, HFONT font, COLORREF colour, const RECT& rect, const wchar_t* text);
+
+// A run of text operations on one device context, as a painter does them.  Selecting a font
+// costs more than measuring or drawing a short text in it, so the run selects a font only when
+// it is not the one selected already, and puts the context's own font back once, at its end.
+// Every operation does what the single one of the same name does.
+class TextRun {
+public:
+    explicit TextRun(HDC dc) : dc_(dc), own_font_(nullptr), selected_(nullptr) { }
+    ~TextRun();
+    TextRun(const TextRun&) = delete;
+    TextRun& operator=(const TextRun&) = delete;
+
+    HDC dc() const { return dc_; }
+    int32_t width(HFONT font, const wchar_t* text);
+    void metrics(HFONT font, int32_t* height, int32_t* ascent);
+    void draw_at(HFONT font, COLORREF colour, int32_t x, int32_t y, const wchar_t* text);
+    void draw_right(HFONT font, COLORREF colour, int32_t right, int32_t y, const wchar_t* text);
+    void draw_centred(HFONT font, COLORREF colour, const RECT& rect, const wchar_t* text);
+
+private:
+    void use(HFONT font);
+    void set_colour(COLORREF colour);
+    HDC dc_;
+    HGDIOBJ own_font_;  // known from the first selection
+    HGDIOBJ selected_;
+};
 
 void fill_solid(HDC dc, const RECT& rect, COLORREF colour);
 void fill_solid_ltrb(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, COLORREF colour);
@@ -44,6 +71,8 @@ COLORREF blend_colour(COLORREF a, COLORREF b, int32_t num, int32_t den);
 // At most 48 vertical bands from `from` on the left to `to` on the right.
 void fill_gradient(HDC dc, const RECT& rect, COLORREF from, COLORREF to);
 void draw_badge(HDC dc, const RECT& rect, COLORREF colour, const wchar_t* text);
+// The same, with its label as one operation of a run.
+void draw_badge(TextRun* text, const RECT& rect, COLORREF colour, const wchar_t* label);
 // A two-pixel 3-D border inside the rectangle.
 void draw_raised(HDC dc, const RECT& rect);
 void draw_sunken(HDC dc, const RECT& rect);
@@ -62,16 +91,3 @@ void end_offscreen(OffscreenBuffer* buffer, HDC dc);
 
 // The popups' top: face colour, a sunken blue strip with the title, a raised outer frame.
 void draw_title_strip(HDC dc, const RECT& client, const wchar_t* title);
-
-// Selects an object into a device context for the guard's lifetime.
-class SelectedObject {
-public:
-    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) { }
-    ~SelectedObject() { SelectObject(dc_, old_); }
-    SelectedObject(const SelectedObject&) = delete;
-    SelectedObject& operator=(const SelectedObject&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};

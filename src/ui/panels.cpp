@@ -84,19 +84,30 @@ CardText card_text(int32_t kind, const ClockSettings& s)
     return card;
 }
 
-// A big number and its unit 5 pixels after it, on the number's baseline.
-void draw_value_with_unit(HDC dc, int32_t x, int32_t unit_y, COLORREF colour, const wchar_t* number,
-                          const wchar_t* unit)
+// A big number and its unit 5 pixels after it, on the number's baseline.  Returns the height of
+// the number's font, which places the lines below.
+int32_t draw_value_with_unit(TextRun* text, int32_t x, COLORREF colour, const wchar_t* number,
+                             const wchar_t* unit)
 {
-    draw_text_at(dc, font_27b, colour, x, STATUS_NUMBER_Y, number);
-    draw_text_at(dc, font_16b, colour, x + text_width(dc, font_27b, number) + UNIT_GAP, unit_y, unit);
+    // Each font's metrics are read while it is selected to draw.
+    int32_t h27 = 0, a27 = 0, a16 = 0;
+    text->metrics(font_27b, &h27, &a27);
+    text->draw_at(font_27b, colour, x, STATUS_NUMBER_Y, number);
+    int32_t unit_x = x + text->width(font_27b, number) + UNIT_GAP;
+    text->metrics(font_16b, nullptr, &a16);
+    text->draw_at(font_16b, colour, unit_x, STATUS_NUMBER_Y + a27 - a16, unit);
+    return h27;
 }
 
-void draw_readback(HDC dc, int32_t y1, int32_t y2)
+// The two read-back lines from y1, one font_11 line apart; returns the y of the line below them,
+// the status message's.
+int32_t draw_readback(TextRun* text, int32_t y1)
 {
+    int32_t h11 = 0;
     if (!hw_valid) {
-        draw_text_at(dc, font_11b, READBACK_RED, STATUS_X, y1, L"NOW  no data - cannot read the registers");
-        return;
+        text->draw_at(font_11b, READBACK_RED, STATUS_X, y1, L"NOW  no data - cannot read the registers");
+        text->metrics(font_11, &h11, nullptr);
+        return y1 + 2 * h11;
     }
     COLORREF colour = settings_in_spec(hw_settings) ? READBACK_BLUE : READBACK_RED;
     wchar_t mhz[CLOCK_TEXT_UNITS];
@@ -106,14 +117,16 @@ void draw_readback(HDC dc, int32_t y1, int32_t y2)
     format_mhz(mhz, cpu_clock_khz(hw_settings));
     format_vddd(volts, hw_settings.vddd_trg);
     wsprintfW(line, L"NOW  %s MHz  %s V", mhz, volts);
-    draw_text_at(dc, font_11b, colour, STATUS_X, y1, line);
+    text->draw_at(font_11b, colour, STATUS_X, y1, line);
     format_div_cpu(divider, hw_settings);
     wsprintfW(line, L"CPUFRAC %d   DIV_CPU %s   TRG %d", hw_settings.cpufrac, divider, hw_settings.vddd_trg);
-    draw_text_at(dc, font_11, colour, STATUS_X, y2, line);
+    text->metrics(font_11, &h11, nullptr);
+    text->draw_at(font_11, colour, STATUS_X, y1 + h11, line);
+    return y1 + 2 * h11;
 }
 
 // OUT OF SPEC, LOW CLOCK and PENDING, stacked without gaps in the column right of `left`.
-void draw_status_badges(HDC dc, const RECT& client, int32_t left)
+void draw_status_badges(TextRun* text, const RECT& client, int32_t left)
 {
     const ClockSettings& s = ui_settings;
     struct Badge {
@@ -133,7 +146,7 @@ void draw_status_badges(HDC dc, const RECT& client, int32_t left)
         if (!badge.shown)
             continue;
         RECT r = {left, y, left + width, y + height};
-        draw_badge(dc, r, badge.colour, badge.text);
+        draw_badge(text, r, badge.colour, badge.text);
         y += height + BADGE_GAP;
     }
 }
@@ -187,14 +200,15 @@ void paint_header(HDC dc, const RECT& client)
 {
     fill_gradient(dc, client, TITLE_DARK, TITLE_LIGHT);
     draw_raised(dc, client);
+    TextRun text(dc);
     int32_t ha = 0, hb = 0;
-    text_metrics(dc, font_11b, &ha, nullptr);
-    text_metrics(dc, font_16b, &hb, nullptr);
+    text.metrics(font_16b, &hb, nullptr);
+    text.metrics(font_11b, &ha, nullptr);
     // Centred by the heights of font_11b and font_16b, not of the fonts drawn.
     int32_t y = (client.bottom - ha - hb + 2) / 2;
-    draw_text_at(dc, font_11b, MAKER_BLUE, 70, y, L"Norvale");
-    draw_text_at(dc, font_13b, WHITE, 10, y, L"Vireo");
-    draw_text_at(dc, font_21b, WHITE, 14, y + ha - 3, L"SPDSET");
+    text.draw_at(font_11b, MAKER_BLUE, 70, y, L"Norvale");
+    text.draw_at(font_13b, WHITE, 10, y, L"Vireo");
+    text.draw_at(font_21b, WHITE, 14, y + ha - 3, L"SPDSET");
 }
 
 void paint_profile_label(HDC dc, const RECT& client)
@@ -211,19 +225,21 @@ void paint_card(HDC dc, const RECT& client, int32_t kind)
     CardText card = card_text(kind, ui_settings);
     COLORREF value_colour = card.out_of_spec ? WARNING_RED : card.low_clock ? LOW_AMBER : CARD_VALUE;
     int32_t w = client.right;
-    draw_text_at(dc, font_13b, CARD_TITLE, CARD_MARGIN, CARD_TITLE_Y, card.title);
+    int32_t corner = w - CARD_CORNER_INSET;
+    TextRun text(dc);
+    text.draw_at(font_13b, CARD_TITLE, CARD_MARGIN, CARD_TITLE_Y, card.title);
     if (card.out_of_spec) {
-        draw_text_right(dc, font_11b, WARNING_RED, w - CARD_CORNER_INSET, CARD_CORNER_INSET, L"OUT OF SPEC");
-    } else if (text_width(dc, font_13b, card.title) + text_width(dc, font_11, card.secondary) +
-                   CARD_CORNER_GAP <
-               w) {
-        draw_text_right(dc, font_11, CARD_SECONDARY, w - CARD_CORNER_INSET, CARD_CORNER_INSET,
-                        card.secondary);
+        text.draw_right(font_11b, WARNING_RED, corner, CARD_CORNER_INSET, L"OUT OF SPEC");
+    } else {
+        int32_t title_width = text.width(font_13b, card.title);
+        int32_t secondary_width = text.width(font_11, card.secondary);
+        if (title_width + secondary_width + CARD_CORNER_GAP < w)
+            text.draw_at(font_11, CARD_SECONDARY, corner - secondary_width, CARD_CORNER_INSET,
+                         card.secondary);
     }
     int32_t h21 = 0;
-    text_metrics(dc, font_21b, &h21, nullptr);
-    draw_text_at(dc, font_21b, value_colour, CARD_MARGIN, client.bottom - h21 - CARD_VALUE_BOTTOM,
-                 card.value);
+    text.metrics(font_21b, &h21, nullptr);
+    text.draw_at(font_21b, value_colour, CARD_MARGIN, client.bottom - h21 - CARD_VALUE_BOTTOM, card.value);
 }
 
 void paint_status(HDC dc, const RECT& client)
@@ -239,25 +255,17 @@ void paint_status(HDC dc, const RECT& client)
                                                         : CLOCK_GREEN;
     COLORREF vddd_colour = !vddd_in_spec(s.vddd_trg) ? VALUE_RED : VDDD_CYAN;
 
-    int32_t h27 = 0, a27 = 0, a16 = 0, h11 = 0;
-    text_metrics(dc, font_27b, &h27, &a27);
-    text_metrics(dc, font_16b, nullptr, &a16);
-    text_metrics(dc, font_11, &h11, nullptr);
-    int32_t unit_y = STATUS_NUMBER_Y + a27 - a16;
-
+    TextRun text(dc);
     wchar_t number[CLOCK_TEXT_UNITS];
-    draw_text_at(dc, font_11b, STATUS_LABEL, STATUS_X, STATUS_LABEL_Y, L"CPU CLOCK");
+    text.draw_at(font_11b, STATUS_LABEL, STATUS_X, STATUS_LABEL_Y, L"CPU CLOCK");
     format_mhz(number, khz);
-    draw_value_with_unit(dc, STATUS_X, unit_y, clock_colour, number, L"MHz");
-    draw_text_at(dc, font_11b, STATUS_LABEL, vddd_x, STATUS_LABEL_Y, L"VDDD");
+    int32_t h27 = draw_value_with_unit(&text, STATUS_X, clock_colour, number, L"MHz");
+    text.draw_at(font_11b, STATUS_LABEL, vddd_x, STATUS_LABEL_Y, L"VDDD");
     format_vddd(number, s.vddd_trg);
-    draw_value_with_unit(dc, vddd_x, unit_y, vddd_colour, number, L"V");
+    draw_value_with_unit(&text, vddd_x, vddd_colour, number, L"V");
 
-    int32_t y1 = STATUS_NUMBER_Y + h27 + 2;
-    int32_t y2 = y1 + h11;
-    int32_t y3 = y2 + h11;
-    draw_readback(dc, y1, y2);
+    int32_t y3 = draw_readback(&text, STATUS_NUMBER_Y + h27 + 2);
     if (status_text[0] != 0)
-        draw_text_at(dc, font_11b, status_colour, STATUS_X, y3, status_text);
-    draw_status_badges(dc, client, left_width + 6);
+        text.draw_at(font_11b, status_colour, STATUS_X, y3, status_text);
+    draw_status_badges(&text, client, left_width + 6);
 }

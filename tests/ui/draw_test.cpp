@@ -148,6 +148,43 @@ TEST_F(Draw, TextOperationsGiveTheOldFontBack)
     EXPECT_GT(with.count(BLACK), without.count(BLACK));
 }
 
+// A painter's run of text operations draws what the single operations draw, one after another,
+// and gives the context its font back when it ends; a font that was never made draws in the
+// context's own font, as a single operation does, even after the run used another.
+TEST_F(Draw, TextRunDrawsAsTheSingleOperations)
+{
+    const COLORREF blue = RGB(0, 0, 0xC0), red = RGB(0xC0, 0, 0);
+    const RECT box = {0, 30, 240, 60};
+    Canvas singles(240, 60, WHITE), run(240, 60, WHITE);
+    for (const Canvas* c : {&singles, &run})
+        SelectObject(c->dc(), font_27b);
+
+    draw_text_at(singles.dc(), font_13b, blue, 2, 1, L"CPUFRAC");
+    draw_text_right(singles.dc(), font_11, red, 236, 3, L"spec 19-35");
+    draw_text_at(singles.dc(), nullptr, blue, 2, 20, L"own font");
+    draw_text_centred(singles.dc(), font_16b, red, box, L"&OK");
+    int32_t width_single = text_width(singles.dc(), font_11, L"spec 19-35");
+    {
+        TextRun text(run.dc());
+        text.draw_at(font_13b, blue, 2, 1, L"CPUFRAC");
+        text.draw_right(font_11, red, 236, 3, L"spec 19-35");
+        text.draw_at(nullptr, blue, 2, 20, L"own font");
+        text.draw_centred(font_16b, red, box, L"&OK");
+        EXPECT_EQ(text.width(font_11, L"spec 19-35"), width_single);
+        int32_t h = 0, a = 0, h_single = 0, a_single = 0;
+        text.metrics(font_21b, &h, &a);
+        text_metrics(singles.dc(), font_21b, &h_single, &a_single);
+        EXPECT_EQ(h, h_single);
+        EXPECT_EQ(a, a_single);
+        EXPECT_EQ(GetCurrentObject(run.dc(), OBJ_FONT), (HGDIOBJ)font_21b) << "kept until the run ends";
+    }
+    EXPECT_EQ(GetCurrentObject(run.dc(), OBJ_FONT), (HGDIOBJ)font_27b);
+    EXPECT_EQ(GetTextColor(run.dc()), red);
+    for (int32_t y = 0; y < 60; ++y)
+        for (int32_t x = 0; x < 240; ++x)
+            ASSERT_EQ(run.pixel(x, y), singles.pixel(x, y)) << x << ", " << y;
+}
+
 TEST_F(Draw, FontSetFromTheSystemFont)
 {
     LOGFONTW system;

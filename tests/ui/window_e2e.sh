@@ -6,8 +6,10 @@
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/common.sh"
-unset WINEPREFIX HALYX_SOC
+unset HALYX_SOC
 export HALYX_DEVICE="$HALYX_BUILD/e2e-device"
+# The display's clean-up at the end ends this device's Wine, not the default prefix's.
+export WINEPREFIX="$HALYX_DEVICE"
 halyx_soc() { "$root/halyx-soc" "$@"; }
 fail() {
     echo "FAILED: $*" >&2

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Where the real program puts its window on a screen of each size, seen while it runs: started
+# through ./halyx on a private display of that size, its window is read from the X server
+# (position, size, the "above" state, the decorations asked for), by a probe on the same device
+# (work area, client area, style, topmost) and from the screen's pixels (the double frame), and
+# then closed with a click on Close.  At least 800 x 480 gives the 640 x 320 topmost popup in the
+# middle of the work area with its painted frame; anything smaller in either direction gives the
+# whole work area without caption, border or frame.
+# Wine tells every program the size of the display its server started with, so each size needs a
+# server of its own: one scratch device, whose server is ended before the next size.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/common.sh"
+unset HALYX_SOC
+export HALYX_DEVICE="$HALYX_BUILD/placement-device"
+# Every Wine call here, the display's clean-up too, is about the scratch device.
+export WINEPREFIX="$HALYX_DEVICE"
+halyx_wine_env
+capture=$(mktemp --suffix=.rgb)
+trap 'rm -f "$capture"; halyx_stop_display' EXIT
+
+POPUP_WIDTH=640
+POPUP_HEIGHT=320
+failures=0
+size=""
+
+fail() {
+    echo "FAILED at $size: $*" >&2
+    failures=$((failures + 1))
+}
+
+expect() {  # what, expected, actual
+    [ "$2" = "$3" ] || fail "$1 is $3, expected $2"
+}
+
+# The colour RRGGBB of the captured screen's pixel at x $1, y $2.
+pixel() {
+    od -An -tx1 -j $((($2 * screen_width + $1) * 3)) -N3 "$capture" | tr -d ' \n' | tr a-f A-F
+}
+
+# The pixels from the window's corner ($1, $2) inward, one step ($3) along the diagonal at a time.
+diagonal() {
+    local i out=""
+    for i in 0 1 2 3 4; do
+        out="$out$(pixel $(($1 + i * $3)) $(($2 + i * $3))) "
+    done
+    echo "${out% }"
+}
+
+# Waits (at most $2 seconds) for the process $1 to end; its exit code, or "running".
+wait_for_exit() {
+    local i
+    for i in $(seq $(($2 * 10))); do
+        kill -0 "$1" 2>/dev/null || { wait "$1"; echo $?; return; }
+        sleep 0.1
+    done
+    echo running
+}
+
+check_size() {
+    size=$1
+    local width=${size%x*} height=${size#*x} program window x y large
+    halyx_stop_display
+    /usr/lib/wine/wineserver -k 2>/dev/null
+    /usr/lib/wine/wineserver -w
+    halyx_private_display "$size"
+    "$root/halyx-soc" reset >/dev/null || { fail "no simulated device"; return; }
+
+    "$root/halyx" &
+    program=$!
+    local facts
+    facts=$("$WINE64" "$HALYX_BIN/placement_probe.exe") || { fail "the probe saw no window"; kill $program; return; }
+    eval "${facts//$'\r'/}"
+    window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' | head -n 1)
+    [ -n "$window" ] || { fail "no X window for the main window"; kill $program; return; }
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    local states decorations
+    states=$(xprop -id "$window" _NET_WM_STATE)
+    decorations=$(xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.*= *[^,]*, *[^,]*, *\([^,]*\),.*/\1/p')
+
+    expect "the screen" "$width $height" "$screen_width $screen_height"
+    expect "the work area" "0 0 $width $height" "$work_x $work_y $work_width $work_height"
+    expect "the X window" "$window_x $window_y $window_width $window_height" "$X $Y $WIDTH $HEIGHT"
+    expect "the client area" "$window_width $window_height" "$client_width $client_height"
+    expect "caption, border, sizing frame" "0 0 0" "$caption $border $sizing_frame"
+    expect "the decorations asked of the X server" "0x0" "$decorations"
+    large=0
+    [ "$width" -ge 800 ] && [ "$height" -ge 480 ] && large=1
+    halyx_screen_settled
+    import -window root -depth 8 "rgb:$capture"
+    if [ $large = 1 ]; then
+        x=$((work_x + (work_width - POPUP_WIDTH) / 2))
+        y=$((work_y + (work_height - POPUP_HEIGHT) / 2))
+        expect "the popup" "$x $y $POPUP_WIDTH $POPUP_HEIGHT" "$window_x $window_y $window_width $window_height"
+        expect "topmost" 1 "$topmost"
+        [[ "$states" == *_NET_WM_STATE_ABOVE* ]] || fail "the X window is not above the others: $states"
+        # A raised edge, then a sunken one inside it, then the face.
+        expect "the frame from the top-left corner" "$light $highlight $shadow $dark_shadow $face" \
+            "$(diagonal "$x" "$y" 1)"
+        expect "the frame from the bottom-right corner" "$dark_shadow $shadow $highlight $light $face" \
+            "$(diagonal $((x + POPUP_WIDTH - 1)) $((y + POPUP_HEIGHT - 1)) -1)"
+    else
+        expect "the window" "$work_x $work_y $work_width $work_height" \
+            "$window_x $window_y $window_width $window_height"
+        expect "topmost" 0 "$topmost"
+        [[ "$states" != *_NET_WM_STATE_ABOVE* ]] || fail "the X window is above the others: $states"
+        expect "the corner without a frame" "$face $face $face $face $face" "$(diagonal 0 0 1)"
+        expect "the opposite corner" "$face $face $face $face $face" "$(diagonal $((width - 1)) $((height - 1)) -1)"
+    fi
+
+    halyx_click_button Close || fail "no Close button on the screen"
+    expect "the exit code after Close" 0 "$(wait_for_exit $program 20)"
+    kill $program 2>/dev/null
+}
+
+for s in 800x480 480x272 799x600 1024x479; do
+    check_size $s
+done
+[ $failures = 0 ] || exit 1
+echo "window placement on each screen size: passed"
