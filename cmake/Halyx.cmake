@@ -17,6 +17,13 @@ if(HALYX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing instruments every module for libFuzzer's coverage; only the fuzz targets link its
+# driver (tests/fuzz/CMakeLists.txt).
+if(HALYX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Program modules follow the device's rules: no exceptions, no RTTI.
 function(halyx_device_code target)
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)

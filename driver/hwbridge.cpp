@@ -3,10 +3,10 @@
 // address for every caller would hand any program the whole machine.
 #include <cstring>
 #include <type_traits>
+#include "driver/bridge_request.h"
 #include "driver/hw_backend.h"
 #include "driver/hwbridge_ioctl.h"
 #include "driver/stream_interface.h"
-#include "soc/soc_map.h"
 
 #define HWB_EXPORT extern "C" __declspec(dllexport)
 
@@ -14,7 +14,6 @@ namespace {
 
 const uint32_t DEVICE_SLOTS = 4;  // initialisations alive at once in one process
 const uint32_t OPEN_SLOTS = 16;   // open handles alive at once in one process
-const uint32_t SERVED_COUNT = 1;
 const uint32_t BYTE_MASK = 0xFF;
 
 LONG device_in_use[DEVICE_SLOTS];
@@ -58,11 +57,6 @@ bool any_device()
             return true;
     }
     return false;
-}
-
-bool served(uint32_t address)
-{
-    return soc_in_blocks(address);
 }
 
 }  // namespace
@@ -121,21 +115,15 @@ HWB_EXPORT BOOL HWB_IOControl(DWORD open_context, DWORD code, PBYTE in, DWORD in
 {
     if (!claimed(open_in_use, open_context))
         return refuse(ERROR_INVALID_HANDLE);
-    if (code != IOCTL_BRIDGE_READ && code != IOCTL_BRIDGE_WRITE)
-        return refuse(ERROR_INVALID_PARAMETER);
-    if (in == nullptr || in_size != sizeof(BridgeRequest))
-        return refuse(ERROR_INVALID_PARAMETER);
+    DWORD granted = open_access[open_context - 1];
+    BridgeAccess access = {(granted & GENERIC_READ) != 0, (granted & GENERIC_WRITE) != 0};
     BridgeRequest request;
-    memcpy(&request, in, sizeof request);  // the caller's buffer need not be aligned
-    if (request.count != SERVED_COUNT)
-        return refuse(ERROR_INVALID_PARAMETER);
+    switch (bridge_check_request(code, in, in_size, out, out_size, access, &request)) {
+    case BridgeVerdict::accepted: break;
+    case BridgeVerdict::malformed: return refuse(ERROR_INVALID_PARAMETER);
+    case BridgeVerdict::denied: return refuse(ERROR_ACCESS_DENIED);
+    }
     bool reading = code == IOCTL_BRIDGE_READ;
-    if (reading && (out == nullptr || out_size < BRIDGE_READ_OUTPUT_SIZE))
-        return refuse(ERROR_INVALID_PARAMETER);
-    if (!served(request.address))
-        return refuse(ERROR_ACCESS_DENIED);
-    if ((open_access[open_context - 1] & (reading ? GENERIC_READ : GENERIC_WRITE)) == 0)
-        return refuse(ERROR_ACCESS_DENIED);
 
     if (reading) {
         uint8_t byte = 0;

@@ -7,6 +7,8 @@ HALYX_BIN="$HALYX_BUILD/bin"
 WINE64=/usr/lib/wine/wine64
 
 HALYX_PACKAGES="wine wine64 g++-mingw-w64-x86-64-posix xvfb xauth ninja-build cmake g++ googletest libmpfr-dev libssl-dev clang-format xdotool imagemagick"
+# The fuzz targets (clang with libFuzzer), the 32-bit Windows build, the ARM build and its emulator.
+HALYX_PACKAGES="$HALYX_PACKAGES clang libclang-rt-14-dev g++-mingw-w64-i686-posix g++-arm-linux-gnueabi qemu-user"
 
 halyx_missing_packages() {
     local missing="" p

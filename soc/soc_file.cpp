@@ -128,6 +128,10 @@ SocState* map_file(const wchar_t* path)
         return nullptr;
     }
     SocState* state = static_cast<SocState*>(view);
+    // No thread of this process holds the lock of a file it has only now mapped: a lock word
+    // with this process's id was left by a process of the same id that died holding it, and
+    // the lock, which waits for every owner but itself, would wait for it for ever.
+    InterlockedCompareExchange(&state->lock, 0, static_cast<LONG>(GetCurrentProcessId()));
     SocLocked locked(state);
     if (state->magic != SOC_STATE_MAGIC || state->version != SOC_STATE_VERSION ||
         state->size != sizeof(SocState)) {

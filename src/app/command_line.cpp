@@ -1,22 +1,22 @@
 #include "app/command_line.h"
 #include "profiles/text.h"
 
-const wchar_t INI_SUFFIX[] = L".ini";
+const text16 INI_SUFFIX[] = T16(".ini");
 const int INI_SUFFIX_LENGTH = 4;
 
-static bool is_blank(wchar_t c)
+static bool is_blank(text16 c)
 {
-    return c == L' ' || c == L'\t';
+    return c == T16(' ') || c == T16('\t');
 }
 
 // Collects one token at text, honouring double quotes; returns the position after it.
-static const wchar_t* collect_token(const wchar_t* text, wchar_t* token, int* length)
+static const text16* collect_token(const text16* text, text16* token, int* length)
 {
     bool quoted = false;
     int used = 0;
     for (; *text; text++) {
-        wchar_t c = *text;
-        if (c == L'"') {
+        text16 c = *text;
+        if (c == T16('"')) {
             quoted = !quoted;
             continue;
         }
@@ -30,23 +30,23 @@ static const wchar_t* collect_token(const wchar_t* text, wchar_t* token, int* le
     return text;
 }
 
-static void take_switch(const wchar_t* token, CommandLine* out)
+static void take_switch(const text16* token, CommandLine* out)
 {
-    const wchar_t* name = token + 1;
-    if (token[1] == L'-')
+    const text16* name = token + 1;
+    if (token[1] == T16('-'))
         name++;
-    if (compare_nocase(name, L"gui") == 0 || compare_nocase(name, L"g") == 0)
+    if (compare_nocase(name, T16("gui")) == 0 || compare_nocase(name, T16("g")) == 0)
         out->gui = true;
-    else if (compare_nocase(name, L"guard") == 0)
+    else if (compare_nocase(name, T16("guard")) == 0)
         out->guard = true;
-    else if (compare_nocase(name, L"?") == 0 || compare_nocase(name, L"h") == 0 ||
-             compare_nocase(name, L"help") == 0)
+    else if (compare_nocase(name, T16("?")) == 0 || compare_nocase(name, T16("h")) == 0 ||
+             compare_nocase(name, T16("help")) == 0)
         out->help = true;
     else
         out->bad_arg = true;
 }
 
-static void take_profile_name(wchar_t* token, int length, CommandLine* out)
+static void take_profile_name(text16* token, int length, CommandLine* out)
 {
     if (out->profile[0] != 0) {
         out->bad_arg = true;
@@ -61,7 +61,7 @@ static void take_profile_name(wchar_t* token, int length, CommandLine* out)
         out->bad_arg = true;
 }
 
-void parse_command_line(const wchar_t* text, CommandLine* out)
+void parse_command_line(const text16* text, CommandLine* out)
 {
     out->profile[0] = 0;
     out->gui = false;
@@ -69,7 +69,7 @@ void parse_command_line(const wchar_t* text, CommandLine* out)
     out->help = false;
     out->bad_arg = false;
 
-    wchar_t token[TOKEN_CAPACITY];
+    text16 token[TOKEN_CAPACITY];
     for (;;) {
         while (is_blank(*text))
             text++;
@@ -79,7 +79,7 @@ void parse_command_line(const wchar_t* text, CommandLine* out)
         text = collect_token(text, token, &length);
         if (length == 0)
             continue;
-        if (token[0] == L'/' || token[0] == L'-')
+        if (token[0] == T16('/') || token[0] == T16('-'))
             take_switch(token, out);
         else
             take_profile_name(token, length, out);

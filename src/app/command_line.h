@@ -1,12 +1,12 @@
 // The program's command line: "[profile] [/gui]", the guard switch and the help switches.
 #pragma once
-#include <windows.h>
 #include "profiles/profile_name.h"
+#include "text16.h"
 
 const int TOKEN_CAPACITY = 260;  // one token: at most 259 units are kept
 
 struct CommandLine {
-    wchar_t profile[PROFILE_NAME_UNITS];  // without a trailing ".ini"; empty when none was given
+    text16 profile[PROFILE_NAME_UNITS];  // without a trailing ".ini"; empty when none was given
     bool gui;
     bool guard;  // apply under the boot-loop guard; needs a profile and excludes gui
     bool help;
@@ -14,4 +14,4 @@ struct CommandLine {
 };
 
 // Fills *out from the arguments alone; reads nothing but text.
-void parse_command_line(const wchar_t* text, CommandLine* out);
+void parse_command_line(const text16* text, CommandLine* out);

@@ -6,7 +6,8 @@
 #include "clock/clock_model.h"
 #include "text16.h"
 
-// Bytes of a profile file that are read; the rest of a longer file is ignored.
+// Bytes of a profile file that count.  The rest of a longer file is ignored, and so is a line
+// that this limit cuts, rather than being read short (parse_profile_read).
 const uint32_t PROFILE_READ_MAX = 2047;
 // A read asks for one byte more than is parsed, to learn whether the file goes on.
 const uint32_t PROFILE_READ_REQUEST = PROFILE_READ_MAX + 1;

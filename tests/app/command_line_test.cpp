@@ -1,19 +1,23 @@
 // How the program reads its command line: switches, quotes, ".ini" and the length limits.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include "app/command_line.h"
+#include "text16.h"
 
 namespace {
 
+typedef std::basic_string<text16> Text;
+
 struct Case {
-    const wchar_t* text;
-    const wchar_t* profile;
+    const text16* text;
+    const text16* profile;
     bool gui, help, bad_arg;
     bool guard = false;
 };
 
-const std::wstring name40(40, L'n');
-const std::wstring name41(41, L'n');
+const Text name40(40, T16('n'));
+const Text name41(41, T16('n'));
 
 class CommandLineCases : public ::testing::TestWithParam<Case> { };
 
@@ -24,7 +28,7 @@ TEST_P(CommandLineCases, ParsesAsTheUserMeantIt)
     // Fill the record with junk first: the parser must clear every field itself.
     memset(&out, 0x5A, sizeof out);
     parse_command_line(c.text, &out);
-    EXPECT_STREQ(out.profile, c.profile) << "command line: " << testing::PrintToString(std::wstring(c.text));
+    EXPECT_EQ(Text(out.profile), Text(c.profile)) << "command line: " << testing::PrintToString(Text(c.text));
     EXPECT_EQ(out.gui, c.gui);
     EXPECT_EQ(out.help, c.help);
     EXPECT_EQ(out.bad_arg, c.bad_arg);
@@ -33,85 +37,91 @@ TEST_P(CommandLineCases, ParsesAsTheUserMeantIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, CommandLineCases,
-    ::testing::Values(Case {L"", L"", false, false, false}, Case {L"   \t  ", L"", false, false, false},
-                      Case {L"/gui", L"", true, false, false}, Case {L"-gui", L"", true, false, false},
-                      Case {L"--gui", L"", true, false, false}, Case {L"/-gui", L"", true, false, false},
-                      Case {L"/GUI", L"", true, false, false}, Case {L"-G", L"", true, false, false},
-                      Case {L"/?", L"", false, true, false}, Case {L"-h", L"", false, true, false},
-                      Case {L"--HELP", L"", false, true, false}, Case {L"/? /bogus", L"", false, true, true},
-                      Case {L"/", L"", false, false, true}, Case {L"--", L"", false, false, true},
-                      Case {L"-", L"", false, false, true}, Case {L"/guix", L"", false, false, true},
-                      Case {L"//gui", L"", false, false, true}, Case {L"/gUi", L"", true, false, false}));
-
-INSTANTIATE_TEST_SUITE_P(
-    ProfileNames, CommandLineCases,
     ::testing::Values(
-        Case {L"fast", L"fast", false, false, false}, Case {L"fast /gui", L"fast", true, false, false},
-        Case {L"/gui\tfast", L"fast", true, false, false}, Case {L"fast.ini", L"fast", false, false, false},
-        Case {L"fast.INI", L"fast", false, false, false},
-        Case {L"fast.Ini.ini", L"fast.Ini", false, false, false},
-        Case {L".ini", L".ini", false, false, false}, Case {L"a.ini", L"a", false, false, false},
-        Case {L"\"my fast\"", L"my fast", false, false, false},
-        Case {L"my\" fa\"st", L"my fast", false, false, false},
-        Case {L"\"\" fast", L"fast", false, false, false}, Case {L"\"\"", L"", false, false, false},
-        Case {L"\"unclosed \t quote", L"unclosed \t quote", false, false, false},
-        Case {L"one two", L"one", false, false, true}, Case {L"one /gui two", L"one", true, false, true}));
+        Case {T16(""), T16(""), false, false, false}, Case {T16("   \t  "), T16(""), false, false, false},
+        Case {T16("/gui"), T16(""), true, false, false}, Case {T16("-gui"), T16(""), true, false, false},
+        Case {T16("--gui"), T16(""), true, false, false}, Case {T16("/-gui"), T16(""), true, false, false},
+        Case {T16("/GUI"), T16(""), true, false, false}, Case {T16("-G"), T16(""), true, false, false},
+        Case {T16("/?"), T16(""), false, true, false}, Case {T16("-h"), T16(""), false, true, false},
+        Case {T16("--HELP"), T16(""), false, true, false},
+        Case {T16("/? /bogus"), T16(""), false, true, true}, Case {T16("/"), T16(""), false, false, true},
+        Case {T16("--"), T16(""), false, false, true}, Case {T16("-"), T16(""), false, false, true},
+        Case {T16("/guix"), T16(""), false, false, true}, Case {T16("//gui"), T16(""), false, false, true},
+        Case {T16("/gUi"), T16(""), true, false, false}));
+
+INSTANTIATE_TEST_SUITE_P(ProfileNames, CommandLineCases,
+                         ::testing::Values(Case {T16("fast"), T16("fast"), false, false, false},
+                                           Case {T16("fast /gui"), T16("fast"), true, false, false},
+                                           Case {T16("/gui\tfast"), T16("fast"), true, false, false},
+                                           Case {T16("fast.ini"), T16("fast"), false, false, false},
+                                           Case {T16("fast.INI"), T16("fast"), false, false, false},
+                                           Case {T16("fast.Ini.ini"), T16("fast.Ini"), false, false, false},
+                                           Case {T16(".ini"), T16(".ini"), false, false, false},
+                                           Case {T16("a.ini"), T16("a"), false, false, false},
+                                           Case {T16("\"my fast\""), T16("my fast"), false, false, false},
+                                           Case {T16("my\" fa\"st"), T16("my fast"), false, false, false},
+                                           Case {T16("\"\" fast"), T16("fast"), false, false, false},
+                                           Case {T16("\"\""), T16(""), false, false, false},
+                                           Case {T16("\"unclosed \t quote"), T16("unclosed \t quote"), false,
+                                                 false, false},
+                                           Case {T16("one two"), T16("one"), false, false, true},
+                                           Case {T16("one /gui two"), T16("one"), true, false, true}));
 
 // The guard is spelt like gui, needs a profile name and excludes gui; a misuse is a bad argument,
 // which wins over help as an unknown switch does.
-INSTANTIATE_TEST_SUITE_P(Guard, CommandLineCases,
-                         ::testing::Values(Case {L"fast /guard", L"fast", false, false, false, true},
-                                           Case {L"-GUARD fast.ini", L"fast", false, false, false, true},
-                                           Case {L"--Guard \"my fast\"", L"my fast", false, false, false,
-                                                 true},
-                                           Case {L"/-guard fast", L"fast", false, false, false, true},
-                                           Case {L"fast /guard /guard", L"fast", false, false, false, true},
-                                           Case {L"fast /guard /?", L"fast", false, true, false, true},
-                                           Case {L"/guard", L"", false, false, true, true},
-                                           Case {L"/guard /?", L"", false, true, true, true},
-                                           Case {L"fast /guard /gui", L"fast", true, false, true, true},
-                                           Case {L"/g fast -guard", L"fast", true, false, true, true},
-                                           Case {L"fast other /guard", L"fast", false, false, true, true},
-                                           Case {L"fast /guar", L"fast", false, false, true},
-                                           Case {L"fast /guards", L"fast", false, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Guard, CommandLineCases,
+    ::testing::Values(Case {T16("fast /guard"), T16("fast"), false, false, false, true},
+                      Case {T16("-GUARD fast.ini"), T16("fast"), false, false, false, true},
+                      Case {T16("--Guard \"my fast\""), T16("my fast"), false, false, false, true},
+                      Case {T16("/-guard fast"), T16("fast"), false, false, false, true},
+                      Case {T16("fast /guard /guard"), T16("fast"), false, false, false, true},
+                      Case {T16("fast /guard /?"), T16("fast"), false, true, false, true},
+                      Case {T16("/guard"), T16(""), false, false, true, true},
+                      Case {T16("/guard /?"), T16(""), false, true, true, true},
+                      Case {T16("fast /guard /gui"), T16("fast"), true, false, true, true},
+                      Case {T16("/g fast -guard"), T16("fast"), true, false, true, true},
+                      Case {T16("fast other /guard"), T16("fast"), false, false, true, true},
+                      Case {T16("fast /guar"), T16("fast"), false, false, true},
+                      Case {T16("fast /guards"), T16("fast"), false, false, true}));
 
 TEST(CommandLine, NameLengthIsCountedWithoutIni)
 {
     CommandLine out;
     parse_command_line(name40.c_str(), &out);
-    EXPECT_EQ(std::wstring(out.profile), name40);
+    EXPECT_EQ(Text(out.profile), name40);
     EXPECT_FALSE(out.bad_arg);
 
-    parse_command_line((name40 + L".ini").c_str(), &out);
-    EXPECT_EQ(std::wstring(out.profile), name40);
+    parse_command_line((name40 + T16(".ini")).c_str(), &out);
+    EXPECT_EQ(Text(out.profile), name40);
     EXPECT_FALSE(out.bad_arg);
 
     parse_command_line(name41.c_str(), &out);
-    EXPECT_EQ(std::wstring(out.profile), name41.substr(0, 40));
+    EXPECT_EQ(Text(out.profile), name41.substr(0, 40));
     EXPECT_TRUE(out.bad_arg);
 
-    parse_command_line((name41 + L".ini").c_str(), &out);
+    parse_command_line((name41 + T16(".ini")).c_str(), &out);
     EXPECT_TRUE(out.bad_arg);
 }
 
 TEST(CommandLine, OverlongTokenKeepsItsFirst259Units)
 {
     // A switch longer than the token buffer: still one switch, still unknown, nothing overrun.
-    std::wstring long_switch = L"/" + std::wstring(400, L'g');
+    Text long_switch = T16("/") + Text(400, T16('g'));
     CommandLine out;
     parse_command_line(long_switch.c_str(), &out);
     EXPECT_TRUE(out.bad_arg);
     EXPECT_FALSE(out.gui);
 
     // "/gui" padded far beyond the buffer: the tail past 259 units is dropped, not a new token.
-    std::wstring padded = L"\"" + std::wstring(300, L'x') + L"\" /gui";
+    Text padded = T16("\"") + Text(300, T16('x')) + T16("\" /gui");
     parse_command_line(padded.c_str(), &out);
     EXPECT_TRUE(out.gui);
     EXPECT_TRUE(out.bad_arg);  // the 259-unit name is over-long
-    EXPECT_EQ(std::wstring(out.profile), std::wstring(40, L'x'));
+    EXPECT_EQ(Text(out.profile), Text(40, T16('x')));
 
     // The cut falls before ".ini", so the ending is not seen and the name stays over-long.
-    std::wstring with_ini = std::wstring(300, L'y') + L".ini";
+    Text with_ini = Text(300, T16('y')) + T16(".ini");
     parse_command_line(with_ini.c_str(), &out);
     EXPECT_TRUE(out.bad_arg);
 }

@@ -18,7 +18,6 @@ namespace {
 
 using namespace mantis;
 typedef std::vector<Limb> Limbs;
-__extension__ typedef unsigned __int128 U128;
 
 enum class Fill { random, ones };
 
@@ -30,14 +29,36 @@ Limbs make(std::mt19937_64& rng, Size n, Fill fill)
     return v;
 }
 
+// Arithmetic modulo 2^61 - 1 in 64 bits, without a 128-bit type (the handheld has none).
+const std::uint64_t MERSENNE_61 = (std::uint64_t(1) << 61) - 1;
+
+std::uint64_t add_mod61(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t sum = a + b;
+    return sum >= MERSENNE_61 ? sum - MERSENNE_61 : sum;
+}
+
+std::uint64_t mul_mod61(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t product = 0;
+    for (int bit = 60; bit >= 0; --bit) {
+        product = add_mod61(product, product);
+        if ((b >> bit) & 1)
+            product = add_mod61(product, a);
+    }
+    return product;
+}
+
 // Residue modulo 2^61 - 1, a check of products too long for the schoolbook method.
 std::uint64_t residue(const Limbs& v)
 {
-    const U128 m = (std::uint64_t(1) << 61) - 1;
-    U128 h = 0;
+    std::uint64_t limb_base = 1;
+    for (int i = 0; i < limb_bits; ++i)
+        limb_base = add_mod61(limb_base, limb_base);
+    std::uint64_t h = 0;
     for (std::size_t i = v.size(); i-- > 0;)
-        h = ((h << limb_bits) + v[i]) % m;
-    return std::uint64_t(h);
+        h = add_mod61(mul_mod61(h, limb_base), std::uint64_t(v[i]) % MERSENNE_61);
+    return h;
 }
 
 struct Shape {
@@ -136,8 +157,7 @@ TEST(Multiply, LongTransformProductsKeepTheirResidues)
         Limbs a = make(rng, s.an, Fill::random), b = make(rng, s.bn, Fill::random);
         Limbs r(static_cast<std::size_t>(s.an + s.bn));
         ASSERT_TRUE(multiply(arena, r.data(), a.data(), s.an, b.data(), s.bn));
-        const U128 m = (std::uint64_t(1) << 61) - 1;
-        EXPECT_EQ(residue(r), std::uint64_t(U128(residue(a)) * residue(b) % m)) << s.an << " x " << s.bn;
+        EXPECT_EQ(residue(r), mul_mod61(residue(a), residue(b))) << s.an << " x " << s.bn;
     }
 }
 
@@ -192,15 +212,20 @@ TEST(InverseSqrt, SquaresBackToOneWithinTheBound)
     }
 }
 
-// m / q in fixed point with n fraction limbs, rounded down.
+// m / q in fixed point with n fraction limbs, rounded down; q below 2^32, so that long division
+// by 32 bits at a time fits 64-bit arithmetic.
 Limbs fraction(std::uint64_t m, std::uint64_t q, Size n)
 {
     Limbs f(static_cast<std::size_t>(n));
-    U128 rem = m;
+    std::uint64_t rem = m;
     for (Size i = n - 1; i >= 0; --i) {
-        U128 cur = rem << limb_bits;
-        f[std::size_t(i)] = Limb(cur / q);
-        rem = cur % q;
+        std::uint64_t limb = 0;
+        for (int step = 0; step < limb_bits; step += 32) {
+            std::uint64_t cur = rem << 32;
+            limb = (limb << 32) | (cur / q);
+            rem = cur % q;
+        }
+        f[std::size_t(i)] = Limb(limb);
     }
     return f;
 }

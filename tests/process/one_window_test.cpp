@@ -84,26 +84,30 @@ private:
     HWND window_;
 };
 
+struct MainWindowSearch {
+    const std::vector<DWORD>* processes;
+    std::vector<HWND> found;
+};
+
+// A named callback rather than a lambda: on 32-bit Windows EnumWindows takes a stdcall function.
+BOOL CALLBACK collect_main_window(HWND window, LPARAM context)
+{
+    MainWindowSearch* s = reinterpret_cast<MainWindowSearch*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[32];
+    if (GetClassNameW(window, name, 32) && lstrcmpW(name, MAIN_WINDOW_CLASS) == 0)
+        for (DWORD p : *s->processes)
+            if (p == owner)
+                s->found.push_back(window);
+    return TRUE;
+}
+
 // The main windows that the processes have open.
 std::vector<HWND> main_windows_of(const std::vector<DWORD>& processes)
 {
-    struct Search {
-        const std::vector<DWORD>* processes;
-        std::vector<HWND> found;
-    } search = {&processes, {}};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            Search* s = reinterpret_cast<Search*>(context);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[32];
-            if (GetClassNameW(window, name, 32) && lstrcmpW(name, MAIN_WINDOW_CLASS) == 0)
-                for (DWORD p : *s->processes)
-                    if (p == owner)
-                        s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    MainWindowSearch search = {&processes, {}};
+    EnumWindows(collect_main_window, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 #include "profiles/profile_dir.h"
+#include "test_files.h"
 
 namespace {
 
@@ -72,17 +73,10 @@ void TempProfiles::write_file(const std::wstring& file, const std::string& bytes
 
 std::string TempProfiles::read_file(const std::wstring& file) const
 {
-    HANDLE h = CreateFileW(path_of(file).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    DWORD attributes = GetFileAttributesW(path_of(file).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return "<missing>";
-    std::string bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        bytes.append(chunk, got);
-    CloseHandle(h);
-    return bytes;
+    return read_whole_file(path_of(file));
 }
 
 bool TempProfiles::exists(const std::wstring& file) const

@@ -1,0 +1,65 @@
+// Stands in for <windows.h> where the SoC simulation is compiled into the host's fuzz target:
+// the types, constants and calls that soc/ uses, for one process with one thread, and the state
+// file as bytes in memory (soc_host.cpp).  Nothing else includes it.
+#pragma once
+#include <cstdint>
+#include <cwchar>
+
+typedef int32_t LONG;
+typedef uint32_t DWORD;
+typedef int BOOL;
+typedef void* HANDLE;
+typedef const wchar_t* LPCWSTR;
+typedef wchar_t* LPWSTR;
+typedef void* LPSECURITY_ATTRIBUTES;
+union LARGE_INTEGER {
+    int64_t QuadPart;
+};
+
+#define FALSE 0
+#define TRUE 1
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+
+const DWORD ERROR_SUCCESS = 0;
+const DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+const DWORD ERROR_TOO_MANY_NAMES = 68;
+const DWORD ERROR_INVALID_PARAMETER = 87;
+const DWORD ERROR_FILENAME_EXCED_RANGE = 206;
+const DWORD ERROR_ALREADY_EXISTS = 183;
+const DWORD ERROR_DEVICE_IN_USE = 2404;
+const DWORD GENERIC_READ = 0x80000000;
+const DWORD GENERIC_WRITE = 0x40000000;
+const DWORD FILE_SHARE_READ = 1;
+const DWORD FILE_SHARE_WRITE = 2;
+const DWORD FILE_SHARE_DELETE = 4;
+const DWORD OPEN_ALWAYS = 4;
+const DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+const DWORD PAGE_READWRITE = 4;
+const DWORD FILE_MAP_ALL_ACCESS = 0xF001F;
+const DWORD SYNCHRONIZE = 0x00100000;
+const DWORD WAIT_OBJECT_0 = 0;
+
+void SetLastError(DWORD error);
+DWORD GetLastError();
+DWORD GetCurrentProcessId();
+LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand);
+LONG InterlockedExchange(volatile LONG* target, LONG value);
+HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD process_id);
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+BOOL CloseHandle(HANDLE handle);
+void YieldProcessor();
+BOOL SwitchToThread();
+BOOL QueryPerformanceCounter(LARGE_INTEGER* counter);
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+int _wcsicmp(const wchar_t* a, const wchar_t* b);
+
+DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
+BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
+DWORD GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR buffer, LPWSTR* file_part);
+BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                   DWORD flags, HANDLE template_file);
+HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protect, DWORD size_high,
+                          DWORD size_low, LPCWSTR name);
+void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offset_low, size_t size);
+BOOL UnmapViewOfFile(const void* view);

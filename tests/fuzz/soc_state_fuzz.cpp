@@ -1,0 +1,118 @@
+// The SoC state file on any contents: attached through the simulation's own reader (soc_file.cpp)
+// and then used through its accessors, compiled for the host over a stand-in of the Windows
+// calls (soc_host/).  The state is large and its counters lie far apart, so the input describes
+// the file rather than being it: a first byte of flags, then patches of bytes at offsets.
+//   bit 0   start from a powered-on state instead of zeros
+//   bit 1   keep the header as the patches leave it (otherwise it is made valid, so that the
+//           rest is read as it stands rather than powered on afresh)
+//   bit 2   cut the file short, to the length in the next four bytes (modulo the state's size)
+//   patch   offset (four bytes, modulo the state's size), length (one byte), the bytes
+#include <cstring>
+#include <cstddef>
+#include <vector>
+#include "fuzz_check.h"
+#include "soc/soc_state.h"
+#include "soc_host/soc_host.h"
+
+namespace {
+
+const wchar_t STATE_PATH[] = L"C:\\fuzz\\soc.state";
+const uint8_t POWERED_ON = 0x01;
+const uint8_t HEADER_AS_PATCHED = 0x02;
+const uint8_t CUT_SHORT = 0x04;
+const uint32_t LOG_ENTRIES_TRIED = 64;
+
+// The bytes of a state the simulation powered on itself, from an empty file.
+const std::vector<uint8_t>& powered_on_file()
+{
+    static std::vector<uint8_t> image;
+    if (image.empty()) {
+        soc_host_file().clear();
+        FUZZ_CHECK(soc_attach_path(STATE_PATH), "an empty state file can be attached");
+        const uint8_t* state = reinterpret_cast<const uint8_t*>(soc_state());
+        image.assign(state, state + sizeof(SocState));
+        soc_detach();
+    }
+    return image;
+}
+
+void make_file(FuzzInput input, std::vector<uint8_t>& file)
+{
+    uint8_t flags = input.byte();
+    if ((flags & POWERED_ON) != 0)
+        file = powered_on_file();
+    else
+        file.assign(sizeof(SocState), 0);
+    uint32_t length = (flags & CUT_SHORT) != 0 ? input.word() % sizeof(SocState) : sizeof(SocState);
+    while (input.more()) {
+        size_t offset = input.word() % sizeof(SocState);
+        size_t n = input.byte();
+        for (size_t i = 0; i < n && offset + i < file.size(); ++i)
+            file[offset + i] = input.byte();
+    }
+    if ((flags & HEADER_AS_PATCHED) == 0) {
+        const uint32_t header[] = {SOC_STATE_MAGIC, SOC_STATE_VERSION,
+                                   static_cast<uint32_t>(sizeof(SocState))};
+        std::memcpy(file.data(), header, sizeof header);
+    }
+    file.resize(length);
+}
+
+// The accessors on whatever the file holds: they must neither fail the sanitizers nor hang.  The
+// current reader checks only the header, so counters and names behind it are used as they are
+// and nothing is asserted about what they give.
+void use_log()
+{
+    uint32_t count = soc_log_count();
+    SocLogEntry entry;
+    for (uint32_t i = 0; i < count && i < LOG_ENTRIES_TRIED; ++i)
+        soc_log_entry(i, &entry);
+    soc_log_entry(count - 1, &entry);
+    soc_log_entry(count, &entry);
+}
+
+void use_faults()
+{
+    SocFault fault;
+    for (uint32_t i = 0; i <= SOC_FAULT_CAPACITY; ++i)
+        soc_fault_entry(i, &fault);
+    soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, true, 0);
+    uint8_t byte = 0;
+    soc_read(SOC_CPUFRAC_ADDRESS, &byte);
+    soc_write(SOC_DIV_CPU_ADDRESS, byte);
+}
+
+void use_devices()
+{
+    SocDevice device;
+    soc_device_find(L"HWB", 0, &device);
+    SocDevice added = {};
+    wcscpy(added.prefix, L"FZZ");
+    wcscpy(added.dll, L"\\Windows\\Fuzz.dll");
+    if (soc_device_add(&added)) {
+        soc_device_by_id(added.id, &device);
+        soc_device_remove(added.id);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    powered_on_file();  // taken first: taking it attaches a file of its own
+    make_file(FuzzInput {data, size}, soc_host_file());
+    FUZZ_CHECK(soc_attach_path(STATE_PATH), "any state file can be attached");
+    SocState* state = soc_state();
+    FUZZ_CHECK(state != nullptr && state->magic == SOC_STATE_MAGIC && state->version == SOC_STATE_VERSION &&
+                   state->size == sizeof(SocState),
+               "an attached state has a valid header");
+
+    uint8_t byte = 0;
+    FUZZ_CHECK(soc_peek(SOC_CPUFRAC_ADDRESS, &byte) && soc_poke(SOC_VDDD_TRG_ADDRESS, byte),
+               "the registers can be looked at and set");
+    use_log();
+    use_faults();
+    use_devices();
+    soc_detach();
+    return 0;
+}
