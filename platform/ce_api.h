@@ -24,6 +24,8 @@
 #define GetFileAttributesW ce_GetFileAttributesW
 #define CreateDirectoryW ce_CreateDirectoryW
 #define FindFirstFileW ce_FindFirstFileW
+#define MoveFileW ce_MoveFileW
+#define DeleteFileW ce_DeleteFileW
 #define WinMain ce_WinMain
 
 #include "ce_window_api.h"  // the window calls and names, as Windows CE has them

@@ -31,8 +31,12 @@ BOOL WINAPI ce_CloseHandle(HANDLE handle);
 
 // Windows CE has one file-system root: "\Windows\Hwbridge.dll" names the same file from any
 // folder.  These calls map such a path (one leading backslash) to the simulated device's root,
-// CE_DEVICE_ROOT; drive paths, UNC paths and relative paths pass unchanged.
+// CE_DEVICE_ROOT; drive paths, UNC paths and relative paths pass unchanged, except that a drive
+// path to a file that the desktop would take for one of its devices (COM1.ini, NUL.ini, ...; see
+// ce_files.cpp) gets the "\\?\" prefix, so that it opens the file of that name, as on the device.
 BOOL WINAPI ce_CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists);
+BOOL WINAPI ce_MoveFileW(LPCWSTR existing, LPCWSTR target);
+BOOL WINAPI ce_DeleteFileW(LPCWSTR path);
 DWORD WINAPI ce_GetFileAttributesW(LPCWSTR path);
 BOOL WINAPI ce_CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 HANDLE WINAPI ce_FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);

@@ -93,8 +93,14 @@ TEST_F(Headless, SaveInterruptedBetweenItsRenamesIsFinishedBeforeTheApply)
 
 TEST_F(Headless, MissingProfileEndsWithThree)
 {
-    WatchResult r = program.run(L"nosuch");
-    expect_one_error(r, 3, L"Cannot load profile \"nosuch\".\nProfile file not found.");
+    // COM1.ini and NUL.ini name files on the device, not the desktop's serial port or its
+    // empty device: absent, they are not found.
+    for (const wchar_t* name : {L"nosuch", L"COM1", L"NUL"}) {
+        SCOPED_TRACE(name);
+        WatchResult r = program.run(name);
+        std::wstring text = std::wstring(L"Cannot load profile \"") + name + L"\".\nProfile file not found.";
+        expect_one_error(r, 3, text.c_str());
+    }
     EXPECT_EQ(soc_log_count(), 0u);
 }
 

@@ -309,6 +309,25 @@ TEST_F(InterruptedSave, OneScanSettlesManyProfiles)
     EXPECT_EQ(read_file(L"p11.ini"), OLD_FILE);
 }
 
+TEST_F(ProfileFile, NamesOfTheDesktopsDevicesAreOrdinaryProfiles)
+{
+    // The desktop takes COM1.ini or NUL.ini in any folder for one of its devices; on the device
+    // they are files like any other, absent until saved.
+    for (const wchar_t* name : {L"COM1", L"nul", L"Aux", L"LPT9", L"con", L"PRN"}) {
+        SCOPED_TRACE(name);
+        ClockSettings got = SENTINEL;
+        const wchar_t* message = nullptr;
+        EXPECT_FALSE(load_profile(name, &got, &message));
+        EXPECT_STREQ(message, MSG_NOT_FOUND);
+        EXPECT_FALSE(profile_exists(name));
+        ASSERT_TRUE(write_profile(name, FACTORY_DEFAULTS));
+        ASSERT_TRUE(write_profile(name, original_record));  // the replacement's renames too
+        EXPECT_TRUE(profile_exists(name));
+        expect_loads(name, original_record);
+    }
+    EXPECT_EQ(listing(), L"Aux.ini COM1.ini LPT9.ini PRN.ini con.ini nul.ini ");
+}
+
 TEST_F(ProfileFile, WhatCannotBeOverwrittenIsRefused)
 {
     write_file(L"ro.ini", original);

@@ -35,7 +35,9 @@ void remove_tree(const std::wstring& path)
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             remove_tree(child);
         } else {
-            DeleteFileW(child.c_str());
+            // Verbatim, since the program may have saved files such as COM1.ini, which the
+            // desktop's calls would otherwise take for its devices.
+            DeleteFileW((L"\\\\?\\" + child).c_str());
         }
     }
     RemoveDirectoryW(path.c_str());
