@@ -39,6 +39,8 @@ bool soc_device_add(SocDevice* device)
     for (SocDevice& d : state->devices) {
         if (d.id != 0)
             continue;
+        SocChange next(state.get(), &state->device_next_id, sizeof state->device_next_id);
+        SocChange record(state.get(), &d, sizeof d);
         device->id = state->device_next_id++;
         d = *device;
         return true;
@@ -79,6 +81,7 @@ bool soc_device_remove(uint32_t id)
     SocDevice* d = find_id(state.get(), id);
     if (d == nullptr)
         return false;
+    SocChange record(state.get(), d, sizeof *d);
     *d = SocDevice();
     return true;
 }

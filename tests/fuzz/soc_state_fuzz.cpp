@@ -76,10 +76,10 @@ void use_faults()
     SocFault fault;
     for (uint32_t i = 0; i <= SOC_FAULT_CAPACITY; ++i)
         soc_fault_entry(i, &fault);
-    soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, true, 0);
+    soc_fail(SocAccess::read, CPUFRAC_ADDRESS, true, 0);
     uint8_t byte = 0;
-    soc_read(SOC_CPUFRAC_ADDRESS, &byte);
-    soc_write(SOC_DIV_CPU_ADDRESS, byte);
+    soc_read(CPUFRAC_ADDRESS, &byte);
+    soc_write(DIV_CPU_ADDRESS, byte);
 }
 
 void use_devices()
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                "an attached state has a valid header");
 
     uint8_t byte = 0;
-    FUZZ_CHECK(soc_peek(SOC_CPUFRAC_ADDRESS, &byte) && soc_poke(SOC_VDDD_TRG_ADDRESS, byte),
+    FUZZ_CHECK(soc_peek(CPUFRAC_ADDRESS, &byte) && soc_poke(VDDD_TRG_ADDRESS, byte),
                "the registers can be looked at and set");
     use_log();
     use_faults();

@@ -62,11 +62,10 @@ TEST_F(Tool, StatusSeesTheRegistrationOfAnotherProcess)
 
 TEST_F(Tool, StatusReadsPastReadFaults)
 {
-    const uint32_t fields[] = {SOC_CPUFRAC_ADDRESS, SOC_DIV_CPU_ADDRESS, SOC_DIV_CPU_FRAC_EN_ADDRESS,
-                               SOC_VDDD_TRG_ADDRESS};
+    const uint32_t fields[] = {CPUFRAC_ADDRESS, DIV_CPU_ADDRESS, DIV_CPU_FRAC_EN_ADDRESS, VDDD_TRG_ADDRESS};
     for (uint32_t address : fields)
         ASSERT_TRUE(soc_fail(SocAccess::read, address, true, 0));
-    ASSERT_TRUE(soc_poke(SOC_CPUFRAC_ADDRESS, 0x80 | 35));
+    ASSERT_TRUE(soc_poke(CPUFRAC_ADDRESS, 0x80 | 35));
     ToolRun run = halyx_soc(L"status");
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_TRUE(contains(run.output, "0x800401B0 = 0xA3   35")) << run.output;
@@ -79,23 +78,23 @@ TEST_F(Tool, SetChangesOnlyTheFieldsAndLogsEachOne)
 {
     ToolRun run = halyx_soc(L"set CPUFRAC=35 DIV_CPU_FRAC_EN=1 DIV_CPU=0x30 VDDD_TRG=20");
     EXPECT_EQ(run.exit_code, 0u) << run.output;
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 0x80 | 35);
-    EXPECT_EQ(peek(SOC_DIV_CPU_FRAC_EN_ADDRESS), 0xA1 | 0x04);
-    EXPECT_EQ(peek(SOC_DIV_CPU_ADDRESS), 0x40 | 48);
-    EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), 0xC0 | 20);
+    EXPECT_EQ(peek(CPUFRAC_ADDRESS), 0x80 | 35);
+    EXPECT_EQ(peek(DIV_CPU_FRAC_EN_ADDRESS), 0xA1 | 0x04);
+    EXPECT_EQ(peek(DIV_CPU_ADDRESS), 0x40 | 48);
+    EXPECT_EQ(peek(VDDD_TRG_ADDRESS), 0xC0 | 20);
     ASSERT_EQ(soc_log_count(), 4u);
     SocLogEntry last;
     ASSERT_TRUE(soc_log_entry(3, &last));
-    EXPECT_EQ(last.address, SOC_VDDD_TRG_ADDRESS);
+    EXPECT_EQ(last.address, VDDD_TRG_ADDRESS);
     EXPECT_EQ(last.clock_khz, 246857u * 48u / 64u);
     EXPECT_EQ(last.vddd_mv, 1300u);
 }
 
 TEST_F(Tool, SetGoesPastWriteFaults)
 {
-    ASSERT_TRUE(soc_fail(SocAccess::write, SOC_VDDD_TRG_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_fail(SocAccess::write, VDDD_TRG_ADDRESS, false, 0));
     EXPECT_EQ(halyx_soc(L"set VDDD_TRG=0").exit_code, 0u);
-    EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), 0xC0);
+    EXPECT_EQ(peek(VDDD_TRG_ADDRESS), 0xC0);
 }
 
 TEST_F(Tool, FailInjectsWhatItSays)
@@ -103,21 +102,21 @@ TEST_F(Tool, FailInjectsWhatItSays)
     EXPECT_EQ(halyx_soc(L"fail read 0x800401B0 once after 1").exit_code, 0u);
     EXPECT_EQ(halyx_soc(L"fail write 80044040").exit_code, 0u);
     uint8_t byte = 0;
-    EXPECT_TRUE(soc_read(SOC_CPUFRAC_ADDRESS, &byte));
-    EXPECT_FALSE(soc_read(SOC_CPUFRAC_ADDRESS, &byte));
-    EXPECT_TRUE(soc_read(SOC_CPUFRAC_ADDRESS, &byte));
-    EXPECT_FALSE(soc_write(SOC_VDDD_TRG_ADDRESS, 0));
-    EXPECT_FALSE(soc_write(SOC_VDDD_TRG_ADDRESS, 0));
+    EXPECT_TRUE(soc_read(CPUFRAC_ADDRESS, &byte));
+    EXPECT_FALSE(soc_read(CPUFRAC_ADDRESS, &byte));
+    EXPECT_TRUE(soc_read(CPUFRAC_ADDRESS, &byte));
+    EXPECT_FALSE(soc_write(VDDD_TRG_ADDRESS, 0));
+    EXPECT_FALSE(soc_write(VDDD_TRG_ADDRESS, 0));
     ToolRun run = halyx_soc(L"faults clear");
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_EQ(soc_fault_count(), 0u);
-    EXPECT_TRUE(soc_write(SOC_VDDD_TRG_ADDRESS, 0));
+    EXPECT_TRUE(soc_write(VDDD_TRG_ADDRESS, 0));
 }
 
 TEST_F(Tool, LogListsEachWrite)
 {
-    ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x80 | 20));
-    ASSERT_TRUE(soc_write(SOC_VDDD_TRG_ADDRESS, 0xC0 | 31));
+    ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x80 | 20));
+    ASSERT_TRUE(soc_write(VDDD_TRG_ADDRESS, 0xC0 | 31));
     ToolRun run = halyx_soc(L"log");
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_TRUE(contains(run.output, "     1  ")) << run.output;
@@ -129,8 +128,8 @@ TEST_F(Tool, ResetRebootsTheChip)
 {
     std::wstring dll = binary_folder() + L"\\Hwbridge.dll";
     ASSERT_NE(RegisterDevice(L"HWB", 0, dll.c_str(), 0), nullptr);
-    ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x01));
-    ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x01));
+    ASSERT_TRUE(soc_fail(SocAccess::read, CPUFRAC_ADDRESS, false, 0));
     EXPECT_EQ(halyx_soc(L"reset").exit_code, 0u);
     EXPECT_TRUE(in_power_on_state());
 }
