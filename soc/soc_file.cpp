@@ -120,6 +120,15 @@ SocState* map_file(const wchar_t* path)
         SetLastError(error);
         return nullptr;
     }
+    // A longer file is cut to the state's size, so that it is judged once, not at every attach;
+    // when it cannot be (another process maps it), its length is left out of the judgement.
+    uint64_t judged_length = static_cast<uint64_t>(length.QuadPart);
+    if (judged_length > sizeof(SocState)) {
+        LARGE_INTEGER end;
+        end.QuadPart = sizeof(SocState);
+        if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file))
+            judged_length = 0;
+    }
     HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0, sizeof(SocState), nullptr);
     DWORD error = GetLastError();
     CloseHandle(file);
@@ -142,7 +151,7 @@ SocState* map_file(const wchar_t* path)
     if (state->magic == 0 && state->version == 0 &&
         (length.QuadPart == 0 || static_cast<uint64_t>(length.QuadPart) == sizeof(SocState))) {
         soc_power_on(state);
-    } else if (soc_state_damaged(state, static_cast<uint64_t>(length.QuadPart), reason, sizeof reason)) {
+    } else if (soc_state_damaged(state, judged_length, reason, sizeof reason)) {
         soc_report_damage(path, reason);
         soc_power_on(state, reason);
     }

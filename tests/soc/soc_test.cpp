@@ -111,8 +111,59 @@ TEST_F(Chip, FileOfAnotherLayoutPowersOnAfresh)
     CloseHandle(file);
     ASSERT_TRUE(soc_attach_path(path.c_str()));
     EXPECT_TRUE(in_power_on_state());
+    char damage[SOC_DAMAGE_UNITS];
+    EXPECT_TRUE(soc_damage(damage));
+    EXPECT_STREQ(damage, "is not a state file of the chip");
     soc_detach();
     DeleteFileW(path.c_str());
+}
+
+// Each kind of change keeps the state's checksum and counters true, so that the next process to
+// attach the file takes it as it is.
+TEST_F(Chip, EveryKindOfChangeLeavesASoundState)
+{
+    const struct {
+        const char* change;
+        bool (*make)();
+    } changes[] = {
+        {"a bus write", [] { return soc_write(CPUFRAC_ADDRESS, 0x91); }},
+        {"another agent's write", [] { return soc_update(VDDD_TRG_ADDRESS, VDDD_TRG_MASK, 7); }},
+        {"a poke", [] { return soc_poke(POWER_BLOCK_BASE + 3, 0x42); }},
+        {"a fault once after one", [] { return soc_fail(SocAccess::read, DIV_CPU_ADDRESS, true, 1); }},
+        {"a read that the fault lets pass",
+         [] {
+             uint8_t byte;
+             return soc_read(DIV_CPU_ADDRESS, &byte);
+         }},
+        {"a read that uses the fault up",
+         [] {
+             uint8_t byte;
+             return !soc_read(DIV_CPU_ADDRESS, &byte);
+         }},
+        {"an ignore fault", [] { return soc_fail(SocAccess::ignore, CPUFRAC_ADDRESS, false, 0); }},
+        {"an ignored write", [] { return soc_write(CPUFRAC_ADDRESS, 0x92); }},
+        {"faults cleared", [] { return soc_faults_clear(); }},
+        {"the log cleared", [] { return soc_log_clear(); }},
+        {"a device added",
+         [] {
+             SocDevice device = {};
+             wcscpy(device.prefix, L"HWB");
+             wcscpy(device.dll, L"\\Windows\\Hwbridge.dll");
+             return soc_device_add(&device);
+         }},
+        {"a device removed",
+         [] {
+             SocDevice device;
+             return soc_device_find(L"HWB", 0, &device) && soc_device_remove(device.id);
+         }},
+        {"a reset", [] { return soc_reset(); }},
+    };
+    char reason[SOC_DAMAGE_UNITS] = "";
+    for (const auto& c : changes) {
+        ASSERT_TRUE(c.make()) << c.change;
+        EXPECT_FALSE(soc_state_damaged(soc_state(), sizeof(SocState), reason, sizeof reason))
+            << "after " << c.change << ", the state " << reason;
+    }
 }
 
 TEST_F(Chip, UnixPathLiesOnTheUnixDrive)
