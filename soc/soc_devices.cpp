@@ -36,6 +36,11 @@ bool soc_device_add(SocDevice* device)
         SetLastError(ERROR_DEVICE_IN_USE);
         return false;
     }
+    // Ids are not reused within one power-on, and 0 is none: the last one is never given.
+    if (state->device_next_id == UINT32_MAX) {
+        SetLastError(ERROR_TOO_MANY_NAMES);
+        return false;
+    }
     for (SocDevice& d : state->devices) {
         if (d.id != 0)
             continue;
