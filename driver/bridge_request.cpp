@@ -1,6 +1,6 @@
 #include "driver/bridge_request.h"
 #include <cstring>
-#include "soc/soc_map.h"
+#include "chip/register_map.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ BridgeVerdict bridge_check_request(uint32_t code, const void* in, uint32_t in_si
     bool reading = code == IOCTL_BRIDGE_READ;
     if (reading && (out == nullptr || out_size < BRIDGE_READ_OUTPUT_SIZE))
         return BridgeVerdict::malformed;
-    if (!soc_in_blocks(asked.address))
+    if (!in_register_blocks(asked.address))
         return BridgeVerdict::denied;
     if (!(reading ? access.read : access.write))
         return BridgeVerdict::denied;

@@ -6,14 +6,16 @@
 // Which file: the one named by the environment variable HALYX_SOC (a Windows path, or a Unix
 // path starting with "/", taken on the Z: drive), else SOC_DEFAULT_STATE under the device's
 // ProgramData folder, "C:\ProgramData\Halyx SoC\soc.state".  Missing folders are created, and a
-// missing file starts in the power-on state.  A process maps the file once and keeps it mapped;
+// missing file starts in the power-on state.  A file that is damaged (of another length, layout
+// or checksum, or with counters out of range) is said to be so on standard error and powers on
+// afresh; soc_damage tells it afterwards.  A process maps the file once and keeps it mapped;
 // every access takes a spin lock inside the mapping, so processes see one consistent chip.
 //
 // Every call attaches on first use.  Attach and detach belong to one thread of a process; the
 // accesses may come from any thread and any process.
 #pragma once
 #include <cstdint>
-#include "soc/soc_map.h"
+#include "chip/register_map.h"
 
 const wchar_t SOC_ENVIRONMENT_VARIABLE[] = L"HALYX_SOC";
 const wchar_t SOC_DEFAULT_FOLDER[] = L"Halyx SoC";  // under %ProgramData%
@@ -33,6 +35,10 @@ const wchar_t* soc_state_path();
 // Changes with every power-on of the chip (a new state file or soc_reset), so that a holder of
 // loaded drivers can tell that the device it loaded them for has rebooted.
 uint64_t soc_boot_id();
+const uint32_t SOC_DAMAGE_UNITS = 128;
+// Why the chip last powered on afresh when its state file was damaged, into `text` (capacity
+// SOC_DAMAGE_UNITS); false, with an empty text, after a power-on of a new file or a reset.
+bool soc_damage(char* text);
 
 // --- Registers -------------------------------------------------------------------------------
 // A bus access, as the bridge driver makes it: injected faults apply, writes are logged.
@@ -48,8 +54,8 @@ bool soc_update(uint32_t address, uint8_t mask, uint8_t value);
 // The reboot: power-on registers, no faults, empty log, no registered devices, new boot id.
 bool soc_reset();
 
-// The bytes of the four clock fields at power-on: CPUFRAC 19, DIV_CPU 1 in integer mode,
-// VDDD_TRG 30, each with distinct bits of other functions set around the field.
+// The bytes of the four clock fields (chip/register_map.h) at power-on: CPUFRAC 19, DIV_CPU 1 in integer
+// mode, VDDD_TRG 30, each with distinct bits of other functions set around the field.
 const uint8_t SOC_POWER_ON_CPUFRAC = 0x80 | 19;
 const uint8_t SOC_POWER_ON_DIV_CPU = 0x40 | 1;
 const uint8_t SOC_POWER_ON_DIV_CPU_FRAC_EN = 0xA1;  // bit 2 clear: integer mode
@@ -81,7 +87,8 @@ bool soc_fault_entry(uint32_t i, SocFault* fault);
 // --- Transition log --------------------------------------------------------------------------
 const uint32_t SOC_LOG_CAPACITY = 4096;
 
-// One register write and the operating point that resulted from it.
+// One register write and the operating point that resulted from it.  Bus writes that an ignore
+// fault swallowed are logged too, marked as such; writes that failed are not.
 struct SocLogEntry {
     uint64_t sequence;  // 1 for the first write after power-on; never reused until reset
     uint64_t time_us;   // performance counter in microseconds
@@ -89,6 +96,7 @@ struct SocLogEntry {
     uint8_t byte;        // the whole byte as written
     uint32_t clock_khz;  // CPU clock of the four fields after the write
     uint32_t vddd_mv;    // core voltage after the write
+    bool ignored;        // a register under an ignore fault: reported as done, not stored
 };
 
 // Entries kept: the newest SOC_LOG_CAPACITY writes since power-on or soc_log_clear; older ones

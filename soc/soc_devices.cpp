@@ -36,9 +36,16 @@ bool soc_device_add(SocDevice* device)
         SetLastError(ERROR_DEVICE_IN_USE);
         return false;
     }
+    // Ids are not reused within one power-on, and 0 is none: the last one is never given.
+    if (state->device_next_id == UINT32_MAX) {
+        SetLastError(ERROR_TOO_MANY_NAMES);
+        return false;
+    }
     for (SocDevice& d : state->devices) {
         if (d.id != 0)
             continue;
+        SocChange next(state.get(), &state->device_next_id, sizeof state->device_next_id);
+        SocChange record(state.get(), &d, sizeof d);
         device->id = state->device_next_id++;
         d = *device;
         return true;
@@ -79,6 +86,7 @@ bool soc_device_remove(uint32_t id)
     SocDevice* d = find_id(state.get(), id);
     if (d == nullptr)
         return false;
+    SocChange record(state.get(), d, sizeof *d);
     *d = SocDevice();
     return true;
 }

@@ -1,4 +1,5 @@
 // Finding, creating and mapping the state file.
+#include <cstring>
 #include <cwchar>
 #include "soc/soc_state.h"
 
@@ -111,8 +112,23 @@ SocState* map_file(const wchar_t* path)
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
-    // The mapping grows a new or short file to the state's size with zeros: a zero magic
-    // makes the first process that locks it power the chip on.
+    // Measured before the mapping, which grows a new or short file to the state's size with zeros.
+    LARGE_INTEGER length;
+    if (!GetFileSizeEx(file, &length)) {
+        DWORD error = GetLastError();
+        CloseHandle(file);
+        SetLastError(error);
+        return nullptr;
+    }
+    // A longer file is cut to the state's size, so that it is judged once, not at every attach;
+    // when it cannot be (another process maps it), its length is left out of the judgement.
+    uint64_t judged_length = static_cast<uint64_t>(length.QuadPart);
+    if (judged_length > sizeof(SocState)) {
+        LARGE_INTEGER end;
+        end.QuadPart = sizeof(SocState);
+        if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file))
+            judged_length = 0;
+    }
     HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0, sizeof(SocState), nullptr);
     DWORD error = GetLastError();
     CloseHandle(file);
@@ -128,14 +144,16 @@ SocState* map_file(const wchar_t* path)
         return nullptr;
     }
     SocState* state = static_cast<SocState*>(view);
-    // No thread of this process holds the lock of a file it has only now mapped: a lock word
-    // with this process's id was left by a process of the same id that died holding it, and
-    // the lock, which waits for every owner but itself, would wait for it for ever.
-    InterlockedCompareExchange(&state->lock, 0, static_cast<LONG>(GetCurrentProcessId()));
     SocLocked locked(state);
-    if (state->magic != SOC_STATE_MAGIC || state->version != SOC_STATE_VERSION ||
-        state->size != sizeof(SocState)) {
+    // A header of zeros is a file that no process has powered on yet: new, or grown by another
+    // process's mapping a moment ago.  Anything else must be a sound state.
+    char reason[SOC_DAMAGE_UNITS];
+    if (state->magic == 0 && state->version == 0 &&
+        (length.QuadPart == 0 || static_cast<uint64_t>(length.QuadPart) == sizeof(SocState))) {
         soc_power_on(state);
+    } else if (soc_state_damaged(state, judged_length, reason, sizeof reason)) {
+        soc_report_damage(path, reason);
+        soc_power_on(state, reason);
     }
     return state;
 }
@@ -181,6 +199,17 @@ void soc_detach()
 const wchar_t* soc_state_path()
 {
     return attachment.path;
+}
+
+bool soc_damage(char* text)
+{
+    SocLocked state;
+    text[0] = 0;
+    if (!state || state->damage[0] == 0)
+        return false;
+    memcpy(text, state->damage, SOC_DAMAGE_UNITS);
+    text[SOC_DAMAGE_UNITS - 1] = 0;
+    return true;
 }
 
 SocState* soc_state()

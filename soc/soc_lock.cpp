@@ -1,40 +1,86 @@
 // A spin lock in the shared mapping: an access costs one interlocked exchange instead of a
-// kernel round trip.  The lock word holds the owner's process id, so that a process that died
-// holding it does not stop the chip for everyone else.
+// kernel round trip.  The lock word names its holder by process id and start time, so that a
+// process that died holding it does not stop the chip for everyone else, even once its id is
+// reused: Wine gives the first process after a server start the same id every time.
 #include "soc/soc_state.h"
 
 namespace {
 
 const uint32_t SPINS_BEFORE_YIELD = 64;
-// How often a waiter looks whether the owner still exists; a rare look keeps waiting cheap.
+// How often a waiter looks whether the holder still exists; a rare look keeps waiting cheap.
 const uint32_t SPINS_PER_OWNER_CHECK = 1u << 14;
+const int PROCESS_ID_SHIFT = 32;
 
-bool process_gone(DWORD process_id)
+// This process's own lock word, found on first use (the same value whichever thread finds it).
+volatile LONG64 own_word = 0;
+
+LONG64 self_word()
 {
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
-    if (process == nullptr) {
-        return GetLastError() == ERROR_INVALID_PARAMETER;
+    if (own_word == 0) {
+        uint64_t started = 0;
+        soc_process_start(GetCurrentProcess(), &started);
+        own_word = soc_lock_word(GetCurrentProcessId(), started);
     }
-    bool exited = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    return own_word;
+}
+
+DWORD holder_id(LONG64 word)
+{
+    return static_cast<DWORD>(static_cast<uint64_t>(word) >> PROCESS_ID_SHIFT);
+}
+
+// True when the process that the lock word names has ended: no process has its id, or the one
+// that has it now started at another time.
+bool holder_gone(LONG64 word)
+{
+    DWORD id = holder_id(word);
+    if (id == GetCurrentProcessId())
+        return word != self_word();  // an earlier process of this id
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id);
+    if (process == nullptr)
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    bool gone = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    uint64_t started = 0;
+    if (!gone && soc_process_start(process, &started))
+        gone = soc_lock_word(id, started) != word;
     CloseHandle(process);
-    return exited;
+    return gone;
 }
 
 }  // namespace
 
+int64_t soc_lock_word(uint32_t process_id, uint64_t start_time)
+{
+    uint32_t folded = static_cast<uint32_t>(start_time ^ (start_time >> 32));
+    return static_cast<int64_t>((static_cast<uint64_t>(process_id) << PROCESS_ID_SHIFT) | folded);
+}
+
+bool soc_process_start(HANDLE process, uint64_t* start_time)
+{
+    FILETIME created;
+    FILETIME exited;
+    FILETIME kernel;
+    FILETIME user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return false;
+    *start_time = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return true;
+}
+
 void soc_lock(SocState* state)
 {
-    const LONG self = static_cast<LONG>(GetCurrentProcessId());
+    const LONG64 self = self_word();
     for (uint32_t spins = 1;; ++spins) {
-        LONG owner = state->lock;
+        LONG64 owner = state->lock;
         if (owner == 0) {
-            if (InterlockedCompareExchange(&state->lock, self, 0) == 0) {
+            if (InterlockedCompareExchange64(&state->lock, self, 0) == 0)
                 return;
-            }
             continue;
         }
-        if (spins % SPINS_PER_OWNER_CHECK == 0 && owner != self && process_gone(static_cast<DWORD>(owner)) &&
-            InterlockedCompareExchange(&state->lock, self, owner) == owner) {
+        // A word of this process's id is judged at once: no system call is needed for it.
+        bool look = spins % SPINS_PER_OWNER_CHECK == 0 || holder_id(owner) == GetCurrentProcessId();
+        if (look && owner != self && holder_gone(owner) &&
+            InterlockedCompareExchange64(&state->lock, self, owner) == owner) {
             return;
         }
         if (spins < SPINS_BEFORE_YIELD) {
@@ -47,5 +93,5 @@ void soc_lock(SocState* state)
 
 void soc_unlock(SocState* state)
 {
-    InterlockedExchange(&state->lock, 0);
+    InterlockedExchange64(&state->lock, 0);
 }

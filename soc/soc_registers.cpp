@@ -9,10 +9,10 @@ const uint64_t MICROSECONDS_PER_SECOND = 1000000;
 
 uint8_t* register_byte(SocState* state, uint32_t address)
 {
-    if (address - SOC_CLOCK_BLOCK < SOC_BLOCK_SIZE)
-        return &state->clock_block[address - SOC_CLOCK_BLOCK];
-    if (address - SOC_POWER_BLOCK < SOC_BLOCK_SIZE)
-        return &state->power_block[address - SOC_POWER_BLOCK];
+    if (address - CLOCK_BLOCK_BASE < REGISTER_BLOCK_SIZE)
+        return &state->clock_block[address - CLOCK_BLOCK_BASE];
+    if (address - POWER_BLOCK_BASE < REGISTER_BLOCK_SIZE)
+        return &state->power_block[address - POWER_BLOCK_BASE];
     return nullptr;
 }
 
@@ -24,11 +24,11 @@ uint8_t field_byte(SocState* state, uint32_t address)
 ClockSettings decoded_fields(SocState* state)
 {
     ClockSettings s;
-    s.cpufrac = field_byte(state, SOC_CPUFRAC_ADDRESS) & SOC_CPUFRAC_MASK;
-    s.div_cpu = field_byte(state, SOC_DIV_CPU_ADDRESS) & SOC_DIV_CPU_MASK;
-    s.div_cpu_frac_en = (field_byte(state, SOC_DIV_CPU_FRAC_EN_ADDRESS) & SOC_DIV_CPU_FRAC_EN_MASK) >>
-                        SOC_DIV_CPU_FRAC_EN_SHIFT;
-    s.vddd_trg = field_byte(state, SOC_VDDD_TRG_ADDRESS) & SOC_VDDD_TRG_MASK;
+    s.cpufrac = field_byte(state, CPUFRAC_ADDRESS) & CPUFRAC_MASK;
+    s.div_cpu = field_byte(state, DIV_CPU_ADDRESS) & DIV_CPU_MASK;
+    s.div_cpu_frac_en =
+        (field_byte(state, DIV_CPU_FRAC_EN_ADDRESS) & DIV_CPU_FRAC_EN_MASK) >> DIV_CPU_FRAC_EN_SHIFT;
+    s.vddd_trg = field_byte(state, VDDD_TRG_ADDRESS) & VDDD_TRG_MASK;
     return s;
 }
 
@@ -44,19 +44,32 @@ uint64_t now_us()
     return c / f * MICROSECONDS_PER_SECOND + c % f * MICROSECONDS_PER_SECOND / f;
 }
 
-// Stores a byte that has been written and logs the operating point it leads to.
-void store_logged(SocState* state, uint8_t* target, uint32_t address, uint8_t byte)
+void store_byte(SocState* state, uint8_t* target, uint8_t byte)
 {
+    SocChange change(state, target, 1);
     *target = byte;
+}
+
+// Logs a write and the operating point it leads to: the one after the byte is stored, or, for a
+// write that a register ignored, the one it kept.
+void log_write(SocState* state, uint32_t address, uint8_t byte, bool ignored)
+{
     ClockSettings fields = decoded_fields(state);
-    uint64_t sequence = state->log_next++;
+    uint64_t sequence = state->log_next;
+    {
+        SocChange change(state, &state->log_next, sizeof state->log_next);
+        ++state->log_next;
+    }
     SocLogSlot& slot = state->log[(sequence - 1) % SOC_LOG_CAPACITY];
+    SocChange change(state, &slot, sizeof slot);
     slot.sequence = sequence;
     slot.time_us = now_us();
     slot.address = address;
     slot.byte = byte;
     slot.clock_khz = cpu_clock_khz(fields);
     slot.vddd_mv = vddd_millivolts(fields.vddd_trg);
+    slot.ignored = ignored ? 1 : 0;
+    slot.reserved = 0;
 }
 
 // True when an injected fault makes this bus access fail; counts the access for the fault.
@@ -67,12 +80,14 @@ bool access_faults(SocState* state, SocAccess access, uint32_t address)
     for (SocFaultSlot& f : state->faults) {
         if (f.active == 0 || f.address != address || f.access != static_cast<uint32_t>(access))
             continue;
+        SocChange change(state, &f, sizeof f);
         if (f.passed < f.after_n) {
             ++f.passed;
             return false;
         }
         if (f.once != 0) {
             f.active = 0;
+            SocChange count(state, &state->fault_count, sizeof state->fault_count);
             --state->fault_count;
         }
         return true;
@@ -88,9 +103,9 @@ uint64_t first_kept(const SocState* state)
 
 }  // namespace
 
-void soc_power_on(SocState* state)
+void soc_power_on(SocState* state, const char* damage)
 {
-    LONG lock = state->lock;
+    LONG64 lock = state->lock;
     memset(state, 0, sizeof(SocState));
     state->lock = lock;
     state->magic = SOC_STATE_MAGIC;
@@ -98,13 +113,18 @@ void soc_power_on(SocState* state)
     state->size = sizeof(SocState);
     // Distinct from every earlier power-on of this file and of any other.
     state->boot_id = now_us() ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 48);
-    *register_byte(state, SOC_CPUFRAC_ADDRESS) = SOC_POWER_ON_CPUFRAC;
-    *register_byte(state, SOC_DIV_CPU_ADDRESS) = SOC_POWER_ON_DIV_CPU;
-    *register_byte(state, SOC_DIV_CPU_FRAC_EN_ADDRESS) = SOC_POWER_ON_DIV_CPU_FRAC_EN;
-    *register_byte(state, SOC_VDDD_TRG_ADDRESS) = SOC_POWER_ON_VDDD_TRG;
+    *register_byte(state, CPUFRAC_ADDRESS) = SOC_POWER_ON_CPUFRAC;
+    *register_byte(state, DIV_CPU_ADDRESS) = SOC_POWER_ON_DIV_CPU;
+    *register_byte(state, DIV_CPU_FRAC_EN_ADDRESS) = SOC_POWER_ON_DIV_CPU_FRAC_EN;
+    *register_byte(state, VDDD_TRG_ADDRESS) = SOC_POWER_ON_VDDD_TRG;
     state->log_next = 1;
     state->log_first = 1;
     state->device_next_id = 1;
+    if (damage != nullptr) {
+        strncpy(state->damage, damage, SOC_DAMAGE_UNITS - 1);
+        state->damage[SOC_DAMAGE_UNITS - 1] = 0;
+    }
+    state->checksum = soc_state_checksum(state);
 }
 
 uint64_t soc_boot_id()
@@ -141,14 +161,14 @@ bool store(uint32_t address, uint8_t mask, uint8_t value, Store kind)
     if (target == nullptr || (kind == Store::bus && access_faults(state.get(), SocAccess::write, address))) {
         return false;
     }
-    if (kind == Store::bus && access_faults(state.get(), SocAccess::ignore, address))
-        return true;
     uint8_t byte = static_cast<uint8_t>((*target & ~mask) | (value & mask));
-    if (kind == Store::poke) {
-        *target = byte;
-    } else {
-        store_logged(state.get(), target, address, byte);
+    if (kind == Store::bus && access_faults(state.get(), SocAccess::ignore, address)) {
+        log_write(state.get(), address, byte, true);
+        return true;
     }
+    store_byte(state.get(), target, byte);
+    if (kind != Store::poke)
+        log_write(state.get(), address, byte, false);
     return true;
 }
 
@@ -192,7 +212,7 @@ bool soc_reset()
 
 bool soc_fail(SocAccess access, uint32_t address, bool once, uint32_t after_n)
 {
-    if (!soc_in_blocks(address) ||
+    if (!in_register_blocks(address) ||
         (access != SocAccess::read && access != SocAccess::write && access != SocAccess::ignore)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -213,8 +233,11 @@ bool soc_fail(SocAccess access, uint32_t address, bool once, uint32_t after_n)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    if (slot->active == 0)
+    if (slot->active == 0) {
+        SocChange count(state.get(), &state->fault_count, sizeof state->fault_count);
         ++state->fault_count;
+    }
+    SocChange change(state.get(), slot, sizeof *slot);
     slot->active = 1;
     slot->access = static_cast<uint32_t>(access);
     slot->address = address;
@@ -229,7 +252,9 @@ bool soc_faults_clear()
     SocLocked state;
     if (!state)
         return false;
-    memset(state->faults, 0, sizeof(state->faults));
+    SocChange faults(state.get(), state->faults, sizeof state->faults);
+    SocChange count(state.get(), &state->fault_count, sizeof state->fault_count);
+    memset(state->faults, 0, sizeof state->faults);
     state->fault_count = 0;
     return true;
 }
@@ -282,6 +307,7 @@ bool soc_log_entry(uint32_t i, SocLogEntry* entry)
     entry->byte = static_cast<uint8_t>(slot.byte);
     entry->clock_khz = slot.clock_khz;
     entry->vddd_mv = slot.vddd_mv;
+    entry->ignored = slot.ignored != 0;
     return true;
 }
 
@@ -290,6 +316,7 @@ bool soc_log_clear()
     SocLocked state;
     if (!state)
         return false;
+    SocChange change(state.get(), &state->log_first, sizeof state->log_first);
     state->log_first = state->log_next;
     return true;
 }

@@ -1,6 +1,19 @@
 // halyx-soc.exe: the control tool of the simulated chip, run on the simulated device.  It looks
 // at the chip directly, so `status` works whatever faults are injected into the bus, and it
 // changes fields the way another agent on the chip would: logged, but past the faults.
+//
+//   halyx-soc status                 registers, fields, clock, voltage, HWB0:, faults, log, and
+//                                    whether the state file was found damaged
+//   halyx-soc reset                  reboot the chip
+//   halyx-soc set FIELD=VALUE ...    change fields (CPUFRAC, DIV_CPU, DIV_CPU_FRAC_EN, VDDD_TRG)
+//   halyx-soc fail read|write|ignore ADDRESS [once] [after N]
+//                                    inject a bus fault
+//   halyx-soc faults [clear]         list the faults, or remove them all
+//   halyx-soc log                    the logged writes, those that a register ignored marked
+//   halyx-soc help                   the usage text (also -h, --help)
+//
+// Exit codes: 0 done, 1 the chip's state file cannot be opened or the fault table is full, 2 bad
+// arguments (with a message on standard error that says what is wrong).
 #include <windows.h>
 #include <cstdarg>
 #include <cstdio>
@@ -29,10 +42,10 @@ struct Field {
 };
 
 const Field FIELDS[] = {
-    {L"CPUFRAC", SOC_CPUFRAC_ADDRESS, SOC_CPUFRAC_MASK, 0},
-    {L"DIV_CPU", SOC_DIV_CPU_ADDRESS, SOC_DIV_CPU_MASK, 0},
-    {L"DIV_CPU_FRAC_EN", SOC_DIV_CPU_FRAC_EN_ADDRESS, SOC_DIV_CPU_FRAC_EN_MASK, SOC_DIV_CPU_FRAC_EN_SHIFT},
-    {L"VDDD_TRG", SOC_VDDD_TRG_ADDRESS, SOC_VDDD_TRG_MASK, 0},
+    {L"CPUFRAC", CPUFRAC_ADDRESS, CPUFRAC_MASK, 0},
+    {L"DIV_CPU", DIV_CPU_ADDRESS, DIV_CPU_MASK, 0},
+    {L"DIV_CPU_FRAC_EN", DIV_CPU_FRAC_EN_ADDRESS, DIV_CPU_FRAC_EN_MASK, DIV_CPU_FRAC_EN_SHIFT},
+    {L"VDDD_TRG", VDDD_TRG_ADDRESS, VDDD_TRG_MASK, 0},
 };
 const size_t FIELD_COUNT = sizeof FIELDS / sizeof FIELDS[0];
 
@@ -51,10 +64,12 @@ const char USAGE[] =
     "                             0x800401B0), always or once, after N that succeed; ignore:\n"
     "                             writes report success but the register keeps its value\n"
     "  faults [clear]             list the injected faults, or remove them all\n"
-    "  log                        the logged writes: sequence, time, address, byte, clock, VDDD\n"
-    "  help                       this text\n"
+    "  log                        the logged writes: sequence, time, address, byte, clock, VDDD;\n"
+    "                             writes that an ignore fault swallowed are marked \"ignored\"\n"
+    "  help, -h, --help           this text\n"
     "\n"
-    "The chip lives in its state file; HALYX_SOC names another one.\n";
+    "The chip lives in its state file; HALYX_SOC names another one.  A damaged state file is\n"
+    "said to be so and powers on afresh; status tells it until the next reset.\n";
 
 void print(const char* format, ...)
 {
@@ -157,6 +172,12 @@ int command_status(int, wchar_t**)
 {
     char text[UTF8_UNITS];
     print("%-*s%s\n", LABEL_COLUMNS, "state file", utf8(soc_state_path(), text));
+    char damage[SOC_DAMAGE_UNITS];
+    if (soc_damage(damage)) {
+        print("%-*sthe file %s; the chip powered on afresh\n", LABEL_COLUMNS, "damage", damage);
+    } else {
+        print("%-*snone\n", LABEL_COLUMNS, "damage");
+    }
     for (const Field& f : FIELDS) {
         print("%-*s0x%08X = 0x%02X   %d\n", LABEL_COLUMNS, utf8(f.name, text), f.address, raw_byte(f.address),
               field_value(f));
@@ -217,6 +238,8 @@ int command_set(int count, wchar_t** arguments)
         wchar_t* equals = wcschr(arguments[i], L'=');
         if (equals == nullptr)
             return bad_arguments("\"%s\" is not FIELD=VALUE", arguments[i]);
+        if (equals == arguments[i])
+            return bad_arguments("no field before the \"=\" in \"%s\"", arguments[i]);
         const Field* field = nullptr;
         for (const Field& f : FIELDS) {
             size_t length = wcslen(f.name);
@@ -229,13 +252,21 @@ int command_set(int count, wchar_t** arguments)
             return bad_arguments("unknown field in \"%s\" (CPUFRAC, DIV_CPU, DIV_CPU_FRAC_EN, VDDD_TRG)",
                                  arguments[i]);
         }
+        for (int j = 0; j < i; ++j) {
+            if (assignments[j].field == field)
+                return bad_arguments("a second value for the field in \"%s\"", arguments[i]);
+        }
         uint32_t value = 0;
         const wchar_t* digits = equals + 1;
+        if (digits[0] == 0)
+            return bad_arguments("no value after the \"=\" in \"%s\"", arguments[i]);
         bool hex = digits[0] == L'0' && (digits[1] == L'x' || digits[1] == L'X');
+        if (!parse_number(hex ? digits + 2 : digits, hex ? 16 : 10, &value))
+            return bad_arguments("the value in \"%s\" is not a number (decimal, or hex as 0x1F)",
+                                 arguments[i]);
         uint32_t highest = static_cast<uint32_t>(field->mask >> field->shift);
-        if (!parse_number(hex ? digits + 2 : digits, hex ? 16 : 10, &value) || value > highest) {
-            return bad_arguments("value out of the field's range in \"%s\"", arguments[i]);
-        }
+        if (value > highest)
+            return bad_arguments("the value in \"%s\" lies outside the field's range", arguments[i]);
         assignments[i] = {field, value};
     }
     char name[UTF8_UNITS];
@@ -267,19 +298,30 @@ int command_fail(int count, wchar_t** arguments)
     uint32_t address = 0;
     if (!parse_address(arguments[1], &address))
         return bad_arguments("\"%s\" is not a hex address", arguments[1]);
-    if (!soc_in_blocks(address)) {
-        return bad_arguments("%s lies outside the clock block 0x80040000-0x80040FFF and the power block "
-                             "0x80044000-0x80044FFF",
-                             arguments[1]);
+    if (!in_register_blocks(address)) {
+        char outside[UTF8_UNITS];
+        snprintf(outside, sizeof outside,
+                 "%%s lies outside the clock block 0x%08X-0x%08X and the power block 0x%08X-0x%08X",
+                 CLOCK_BLOCK_BASE, CLOCK_BLOCK_BASE + REGISTER_BLOCK_SIZE - 1, POWER_BLOCK_BASE,
+                 POWER_BLOCK_BASE + REGISTER_BLOCK_SIZE - 1);
+        return bad_arguments(outside, arguments[1]);
     }
     bool once = false;
+    bool after = false;
     uint32_t after_n = 0;
     for (int i = 2; i < count; ++i) {
         if (wcscmp(arguments[i], L"once") == 0) {
+            if (once)
+                return bad_arguments("\"%s\" given twice", arguments[i]);
             once = true;
-        } else if (wcscmp(arguments[i], L"after") == 0 && i + 1 < count) {
+        } else if (wcscmp(arguments[i], L"after") == 0) {
+            if (after)
+                return bad_arguments("\"%s\" given twice", arguments[i]);
+            if (i + 1 == count)
+                return bad_arguments("\"%s\" needs a count N", arguments[i]);
+            after = true;
             if (!parse_number(arguments[++i], 10, &after_n)) {
-                return bad_arguments("\"%s\" is not a count", arguments[i]);
+                return bad_arguments("\"%s\" is not a count (after N)", arguments[i]);
             }
         } else {
             return bad_arguments("unexpected \"%s\" (once, after N)", arguments[i]);
@@ -303,8 +345,10 @@ int command_faults(int count, wchar_t** arguments)
         print_faults(0);
         return EXIT_OK;
     }
-    if (count > 1 || wcscmp(arguments[0], L"clear") != 0)
+    if (wcscmp(arguments[0], L"clear") != 0)
         return bad_arguments("faults takes only \"clear\", not \"%s\"", arguments[0]);
+    if (count > 1)
+        return bad_arguments("unexpected \"%s\" after \"faults clear\"", arguments[1]);
     if (!soc_faults_clear())
         return chip_unavailable();
     print("No faults.\n");
@@ -337,7 +381,7 @@ int command_log(int, wchar_t**)
         print(" s  +");
         print_time(i == 0 ? 0 : e.time_us - previous.time_us);
         print(" s  0x%08X <- 0x%02X  %s MHz", e.address, e.byte, utf8(mhz, text));
-        print("  %s V\n", utf8(volts, text));
+        print("  %s V%s\n", utf8(volts, text), e.ignored ? "  ignored" : "");
         previous = e;
     }
     return EXIT_OK;

@@ -76,8 +76,8 @@ Outcome bridge_write(HANDLE device, uint32_t address, uint32_t value)
 std::string block_snapshot()
 {
     std::string bytes;
-    for (uint32_t base : {SOC_CLOCK_BLOCK, SOC_POWER_BLOCK}) {
-        for (uint32_t i = 0; i < SOC_BLOCK_SIZE; ++i)
+    for (uint32_t base : {CLOCK_BLOCK_BASE, POWER_BLOCK_BASE}) {
+        for (uint32_t i = 0; i < REGISTER_BLOCK_SIZE; ++i)
             bytes += static_cast<char>(peek(base + i));
     }
     return bytes;
@@ -111,10 +111,10 @@ TEST_F(Bridge, ReadsEachFieldByteWithZerosAbove)
     const struct {
         uint32_t address;
         uint8_t power_on;
-    } fields[] = {{SOC_CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC},
-                  {SOC_DIV_CPU_ADDRESS, SOC_POWER_ON_DIV_CPU},
-                  {SOC_DIV_CPU_FRAC_EN_ADDRESS, SOC_POWER_ON_DIV_CPU_FRAC_EN},
-                  {SOC_VDDD_TRG_ADDRESS, SOC_POWER_ON_VDDD_TRG}};
+    } fields[] = {{CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC},
+                  {DIV_CPU_ADDRESS, SOC_POWER_ON_DIV_CPU},
+                  {DIV_CPU_FRAC_EN_ADDRESS, SOC_POWER_ON_DIV_CPU_FRAC_EN},
+                  {VDDD_TRG_ADDRESS, SOC_POWER_ON_VDDD_TRG}};
     for (const auto& f : fields) {
         uint8_t out[4] = {0xAA, 0xAA, 0xAA, 0xAA};
         ASSERT_TRUE(bridge_read(device_, f.address, out).ok) << std::hex << f.address;
@@ -127,8 +127,8 @@ TEST_F(Bridge, WritesReachTheChipAndReadBack)
 {
     // The first and last byte of each block, the odd-addressed field and a field byte.
     const uint32_t addresses[] = {
-        SOC_CLOCK_BLOCK, SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE - 1, SOC_DIV_CPU_FRAC_EN_ADDRESS,
-        SOC_POWER_BLOCK, SOC_POWER_BLOCK + SOC_BLOCK_SIZE - 1, SOC_VDDD_TRG_ADDRESS};
+        CLOCK_BLOCK_BASE, CLOCK_BLOCK_BASE + REGISTER_BLOCK_SIZE - 1, DIV_CPU_FRAC_EN_ADDRESS,
+        POWER_BLOCK_BASE, POWER_BLOCK_BASE + REGISTER_BLOCK_SIZE - 1, VDDD_TRG_ADDRESS};
     uint8_t value = 0x5A;
     for (uint32_t address : addresses) {
         value = static_cast<uint8_t>(value + 0x11);
@@ -142,14 +142,14 @@ TEST_F(Bridge, WritesReachTheChipAndReadBack)
 
 TEST_F(Bridge, WriteTakesTheLowByteOfTheValue)
 {
-    ASSERT_TRUE(bridge_write(device_, SOC_CPUFRAC_ADDRESS, 0xFFFFFF00u | 0x9Cu).ok);
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 0x9C);
+    ASSERT_TRUE(bridge_write(device_, CPUFRAC_ADDRESS, 0xFFFFFF00u | 0x9Cu).ok);
+    EXPECT_EQ(peek(CPUFRAC_ADDRESS), 0x9C);
 }
 
 TEST_F(Bridge, ReadAcceptsALargerOutputBuffer)
 {
     uint8_t out[8] = {0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE};
-    BridgeRequest request = {SOC_VDDD_TRG_ADDRESS, 1, 0};
+    BridgeRequest request = {VDDD_TRG_ADDRESS, 1, 0};
     DWORD returned = 0;
     ASSERT_TRUE(DeviceIoControl(device_, IOCTL_BRIDGE_READ, &request, sizeof request, out, sizeof out,
                                 &returned, nullptr));
@@ -170,54 +170,54 @@ struct Refusal {
 };
 
 const DWORD NULL_BUFFER = 0xFFFFFFFF;
-const uint32_t VALID = SOC_CPUFRAC_ADDRESS;
+const uint32_t VALID = CPUFRAC_ADDRESS;
 
 const Refusal refusals[] = {
     {"read below the clock block",
      IOCTL_BRIDGE_READ,
-     {SOC_CLOCK_BLOCK - 1, 1, 0},
+     {CLOCK_BLOCK_BASE - 1, 1, 0},
      12,
      4,
      ERROR_ACCESS_DENIED},
     {"read above the clock block",
      IOCTL_BRIDGE_READ,
-     {SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE, 1, 0},
+     {CLOCK_BLOCK_BASE + REGISTER_BLOCK_SIZE, 1, 0},
      12,
      4,
      ERROR_ACCESS_DENIED},
     {"read below the power block",
      IOCTL_BRIDGE_READ,
-     {SOC_POWER_BLOCK - 1, 1, 0},
+     {POWER_BLOCK_BASE - 1, 1, 0},
      12,
      4,
      ERROR_ACCESS_DENIED},
     {"read above the power block",
      IOCTL_BRIDGE_READ,
-     {SOC_POWER_BLOCK + SOC_BLOCK_SIZE, 1, 0},
+     {POWER_BLOCK_BASE + REGISTER_BLOCK_SIZE, 1, 0},
      12,
      4,
      ERROR_ACCESS_DENIED},
     {"write below the clock block",
      IOCTL_BRIDGE_WRITE,
-     {SOC_CLOCK_BLOCK - 1, 1, 0x55},
+     {CLOCK_BLOCK_BASE - 1, 1, 0x55},
      12,
      0,
      ERROR_ACCESS_DENIED},
     {"write above the clock block",
      IOCTL_BRIDGE_WRITE,
-     {SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE, 1, 0x55},
+     {CLOCK_BLOCK_BASE + REGISTER_BLOCK_SIZE, 1, 0x55},
      12,
      0,
      ERROR_ACCESS_DENIED},
     {"write below the power block",
      IOCTL_BRIDGE_WRITE,
-     {SOC_POWER_BLOCK - 1, 1, 0x55},
+     {POWER_BLOCK_BASE - 1, 1, 0x55},
      12,
      0,
      ERROR_ACCESS_DENIED},
     {"write above the power block",
      IOCTL_BRIDGE_WRITE,
-     {SOC_POWER_BLOCK + SOC_BLOCK_SIZE, 1, 0x55},
+     {POWER_BLOCK_BASE + REGISTER_BLOCK_SIZE, 1, 0x55},
      12,
      0,
      ERROR_ACCESS_DENIED},
@@ -265,11 +265,11 @@ TEST_F(Bridge, HandleOpenedForReadingCannotWrite)
     HANDLE reader = open_hwb0(GENERIC_READ);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     uint8_t out[4] = {};
-    EXPECT_TRUE(bridge_read(reader, SOC_CPUFRAC_ADDRESS, out).ok);
-    Outcome outcome = bridge_write(reader, SOC_CPUFRAC_ADDRESS, 0x11);
+    EXPECT_TRUE(bridge_read(reader, CPUFRAC_ADDRESS, out).ok);
+    Outcome outcome = bridge_write(reader, CPUFRAC_ADDRESS, 0x11);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), SOC_POWER_ON_CPUFRAC);
+    EXPECT_EQ(peek(CPUFRAC_ADDRESS), SOC_POWER_ON_CPUFRAC);
     EXPECT_TRUE(CloseHandle(reader));
 }
 
@@ -291,7 +291,7 @@ const FaultCase fault_cases[] = {
 
 TEST_F(Bridge, InjectedFaultsFailTheRequest)
 {
-    const uint32_t address = SOC_VDDD_TRG_ADDRESS;
+    const uint32_t address = VDDD_TRG_ADDRESS;
     for (const FaultCase& c : fault_cases) {
         ASSERT_TRUE(soc_faults_clear());
         ASSERT_TRUE(soc_fail(c.access, address, c.once, c.after_n));
@@ -320,10 +320,10 @@ TEST_F(Bridge, InjectedFaultsFailTheRequest)
 
 TEST_F(Bridge, FaultOnOneAddressLeavesTheOthersAlone)
 {
-    ASSERT_TRUE(soc_fail(SocAccess::read, SOC_DIV_CPU_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_fail(SocAccess::read, DIV_CPU_ADDRESS, false, 0));
     uint8_t out[4] = {};
-    EXPECT_TRUE(bridge_read(device_, SOC_DIV_CPU_FRAC_EN_ADDRESS, out).ok);
-    EXPECT_FALSE(bridge_read(device_, SOC_DIV_CPU_ADDRESS, out).ok);
+    EXPECT_TRUE(bridge_read(device_, DIV_CPU_FRAC_EN_ADDRESS, out).ok);
+    EXPECT_FALSE(bridge_read(device_, DIV_CPU_ADDRESS, out).ok);
 }
 
 // --- The device manager -----------------------------------------------------------------------
@@ -335,14 +335,14 @@ TEST_F(Bridge, ClosedDeviceHandleIsInvalid)
     EXPECT_NE(second, device_);
     EXPECT_TRUE(CloseHandle(second));
     uint8_t out[4] = {};
-    Outcome outcome = bridge_read(second, SOC_CPUFRAC_ADDRESS, out);
+    Outcome outcome = bridge_read(second, CPUFRAC_ADDRESS, out);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, static_cast<DWORD>(ERROR_INVALID_HANDLE));
     SetLastError(ERROR_SUCCESS);
     EXPECT_FALSE(CloseHandle(second));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     // The first handle is untouched.
-    EXPECT_TRUE(bridge_read(device_, SOC_CPUFRAC_ADDRESS, out).ok);
+    EXPECT_TRUE(bridge_read(device_, CPUFRAC_ADDRESS, out).ok);
 }
 
 TEST_F(Bridge, SecondRegistrationOfTheNameFails)
@@ -358,7 +358,7 @@ TEST_F(Bridge, DeregisteredDeviceNoLongerOpens)
     EXPECT_EQ(open_error(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     // A handle opened before goes on working until it is closed.
     uint8_t out[4] = {};
-    EXPECT_TRUE(bridge_read(device_, SOC_CPUFRAC_ADDRESS, out).ok);
+    EXPECT_TRUE(bridge_read(device_, CPUFRAC_ADDRESS, out).ok);
     EXPECT_FALSE(DeregisterDevice(registration_));
     // The name is free again.
     EXPECT_NE(RegisterDevice(L"HWB", 0, bridge_dll().c_str(), 0), nullptr);
@@ -370,8 +370,8 @@ TEST_F(Bridge, ChipResetDropsTheRegistration)
     EXPECT_EQ(open_error(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     HANDLE again = register_and_open();
     ASSERT_NE(again, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(bridge_write(again, SOC_CPUFRAC_ADDRESS, 0x21).ok);
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 0x21);
+    EXPECT_TRUE(bridge_write(again, CPUFRAC_ADDRESS, 0x21).ok);
+    EXPECT_EQ(peek(CPUFRAC_ADDRESS), 0x21);
     EXPECT_TRUE(CloseHandle(again));
 }
 
@@ -382,11 +382,11 @@ TEST_F(Bridge, DriverFollowsTheProcessToAnotherChip)
     EXPECT_EQ(open_error(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "registered on the other chip only";
     HANDLE device = register_and_open();
     ASSERT_NE(device, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(bridge_write(device, SOC_VDDD_TRG_ADDRESS, 0x05).ok);
-    EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), 0x05);
+    EXPECT_TRUE(bridge_write(device, VDDD_TRG_ADDRESS, 0x05).ok);
+    EXPECT_EQ(peek(VDDD_TRG_ADDRESS), 0x05);
     EXPECT_TRUE(CloseHandle(device));
     ASSERT_TRUE(soc_attach_path(chip_.path().c_str()));
-    EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), SOC_POWER_ON_VDDD_TRG);
+    EXPECT_EQ(peek(VDDD_TRG_ADDRESS), SOC_POWER_ON_VDDD_TRG);
 }
 
 TEST_F(Bridge, RegistrationOutlivesTheProcessThatMadeIt)
@@ -396,7 +396,7 @@ TEST_F(Bridge, RegistrationOutlivesTheProcessThatMadeIt)
     ASSERT_TRUE(
         run_program(L"\"" + binary_folder() + L"\\driver_test.exe\" " + CHILD_SWITCH_W, &output, &exit_code));
     EXPECT_EQ(exit_code, 0u) << output;
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), CHILD_WRITES);
+    EXPECT_EQ(peek(CPUFRAC_ADDRESS), CHILD_WRITES);
 }
 
 struct RegistrationFailure {
@@ -449,7 +449,7 @@ TEST(DeviceManager, OtherFilesAndHandlesReachTheDesktop)
     EXPECT_TRUE(WriteFile(file, "abc", 3, &written, nullptr));
     // A bridge code on a file is the desktop's business, not the driver's.
     uint8_t out[4] = {0xAA, 0, 0, 0};
-    BridgeRequest request = {SOC_CPUFRAC_ADDRESS, 1, 0};
+    BridgeRequest request = {CPUFRAC_ADDRESS, 1, 0};
     DWORD returned = 0;
     EXPECT_FALSE(
         DeviceIoControl(file, IOCTL_BRIDGE_READ, &request, sizeof request, out, 4, &returned, nullptr));
@@ -502,11 +502,11 @@ int child_opens_and_writes()
         return 10;
     uint8_t out[4] = {};
     int result = 0;
-    if (!bridge_read(device, SOC_CPUFRAC_ADDRESS, out).ok) {
+    if (!bridge_read(device, CPUFRAC_ADDRESS, out).ok) {
         result = 11;
     } else if (out[0] != SOC_POWER_ON_CPUFRAC) {
         result = 12;
-    } else if (!bridge_write(device, SOC_CPUFRAC_ADDRESS, CHILD_WRITES).ok) {
+    } else if (!bridge_write(device, CPUFRAC_ADDRESS, CHILD_WRITES).ok) {
         result = 13;
     }
     CloseHandle(device);

@@ -6,7 +6,10 @@
 //   bit 1   keep the header as the patches leave it (otherwise it is made valid, so that the
 //           rest is read as it stands rather than powered on afresh)
 //   bit 2   cut the file short, to the length in the next four bytes (modulo the state's size)
+//   bit 3   make the checksum match the patched state, so that the checks behind it are reached
 //   patch   offset (four bytes, modulo the state's size), length (one byte), the bytes
+// Whatever the file holds, the attached state is sound, and it is powered on afresh, saying so,
+// exactly when the file was not sound (or powered on quietly when it was never powered on).
 #include <cstring>
 #include <cstddef>
 #include <vector>
@@ -20,6 +23,7 @@ const wchar_t STATE_PATH[] = L"C:\\fuzz\\soc.state";
 const uint8_t POWERED_ON = 0x01;
 const uint8_t HEADER_AS_PATCHED = 0x02;
 const uint8_t CUT_SHORT = 0x04;
+const uint8_t SEALED = 0x08;
 const uint32_t LOG_ENTRIES_TRIED = 64;
 
 // The bytes of a state the simulation powered on itself, from an empty file.
@@ -55,12 +59,15 @@ void make_file(FuzzInput input, std::vector<uint8_t>& file)
                                    static_cast<uint32_t>(sizeof(SocState))};
         std::memcpy(file.data(), header, sizeof header);
     }
+    if ((flags & SEALED) != 0) {
+        SocState* state = reinterpret_cast<SocState*>(file.data());
+        state->checksum = soc_state_checksum(state);
+    }
     file.resize(length);
 }
 
-// The accessors on whatever the file holds: they must neither fail the sanitizers nor hang.  The
-// current reader checks only the header, so counters and names behind it are used as they are
-// and nothing is asserted about what they give.
+// The accessors on the attached state: they must neither fail the sanitizers nor hang, and leave
+// the state sound.
 void use_log()
 {
     uint32_t count = soc_log_count();
@@ -76,10 +83,10 @@ void use_faults()
     SocFault fault;
     for (uint32_t i = 0; i <= SOC_FAULT_CAPACITY; ++i)
         soc_fault_entry(i, &fault);
-    soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, true, 0);
+    soc_fail(SocAccess::read, CPUFRAC_ADDRESS, true, 0);
     uint8_t byte = 0;
-    soc_read(SOC_CPUFRAC_ADDRESS, &byte);
-    soc_write(SOC_DIV_CPU_ADDRESS, byte);
+    soc_read(CPUFRAC_ADDRESS, &byte);
+    soc_write(DIV_CPU_ADDRESS, byte);
 }
 
 void use_devices()
@@ -100,19 +107,46 @@ void use_devices()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     powered_on_file();  // taken first: taking it attaches a file of its own
-    make_file(FuzzInput {data, size}, soc_host_file());
+    std::vector<uint8_t>& file = soc_host_file();
+    make_file(FuzzInput {data, size}, file);
+
+    // The plain reading: a file that no process has powered on (a header of zeros, the whole
+    // state or nothing long) powers on quietly; otherwise the file is whole and the header, the
+    // checksum and the counters hold, or it is damaged.
+    std::vector<uint8_t> whole = file;
+    whole.resize(sizeof(SocState), 0);
+    const SocState* given = reinterpret_cast<const SocState*>(whole.data());
+    bool never_powered_on =
+        given->magic == 0 && given->version == 0 && (file.empty() || file.size() == sizeof(SocState));
+    char reason[SOC_DAMAGE_UNITS];
+    bool damaged = !never_powered_on && soc_state_damaged(given, file.size(), reason, sizeof reason);
+    if (!never_powered_on && !damaged) {
+        FUZZ_CHECK(file.size() == sizeof(SocState) || file.empty(), "a sound file is whole");
+    }
+
+    uint32_t reports = soc_host_damage_reports();
     FUZZ_CHECK(soc_attach_path(STATE_PATH), "any state file can be attached");
     SocState* state = soc_state();
-    FUZZ_CHECK(state != nullptr && state->magic == SOC_STATE_MAGIC && state->version == SOC_STATE_VERSION &&
-                   state->size == sizeof(SocState),
-               "an attached state has a valid header");
+    FUZZ_CHECK(state != nullptr, "the attached state is there");
+    char found[SOC_DAMAGE_UNITS];
+    FUZZ_CHECK((soc_host_damage_reports() != reports) == damaged,
+               "a damaged file, and only that, is reported");
+    if (damaged) {
+        char damage[SOC_DAMAGE_UNITS];
+        FUZZ_CHECK(soc_damage(damage) && std::strcmp(damage, reason) == 0, "the chip tells what was damaged");
+    } else if (!never_powered_on) {
+        reinterpret_cast<SocState*>(whole.data())->lock = 0;  // a holder that is gone, taken over
+        FUZZ_CHECK(std::memcmp(state, whole.data(), sizeof(SocState)) == 0, "a sound file is kept as it is");
+    }
 
     uint8_t byte = 0;
-    FUZZ_CHECK(soc_peek(SOC_CPUFRAC_ADDRESS, &byte) && soc_poke(SOC_VDDD_TRG_ADDRESS, byte),
+    FUZZ_CHECK(soc_peek(CPUFRAC_ADDRESS, &byte) && soc_poke(VDDD_TRG_ADDRESS, byte),
                "the registers can be looked at and set");
     use_log();
     use_faults();
     use_devices();
+    FUZZ_CHECK(!soc_state_damaged(state, sizeof(SocState), found, sizeof found),
+               "the state is sound after every kind of access");
     soc_detach();
     return 0;
 }

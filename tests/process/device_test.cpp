@@ -33,8 +33,8 @@ bool DeviceTest::wait_for_event(const std::string& event, DWORD timeout_ms) cons
 uint8_t DeviceTest::cpufrac()
 {
     uint8_t byte = 0;
-    soc_peek(SOC_CPUFRAC_ADDRESS, &byte);
-    return byte & SOC_CPUFRAC_MASK;
+    soc_peek(CPUFRAC_ADDRESS, &byte);
+    return byte & CPUFRAC_MASK;
 }
 
 void DeviceTest::expect_box(const MessageBoxSeen& box, const wchar_t* caption, const wchar_t* icon,

@@ -89,11 +89,11 @@ TEST_F(Guard, FailedApplyLeavesNoMarker)
          "Guarded start-up apply of \"nosuch\": exit 3; nothing read back; Cannot load profile \"nosuch\". "
          "Profile "
          "file not found."},
-        {L"fast /guard", SocAccess::write, SOC_DIV_CPU_ADDRESS, 4, APPLY_FAILED,
+        {L"fast /guard", SocAccess::write, DIV_CPU_ADDRESS, 4, APPLY_FAILED,
          "Guarded start-up apply of \"fast\": exit 4; nothing read back; Failed to apply the profile "
          "(read-back "
          "mismatch)."},
-        {L"fast /guard", SocAccess::ignore, SOC_CPUFRAC_ADDRESS, 4, APPLY_FAILED,
+        {L"fast /guard", SocAccess::ignore, CPUFRAC_ADDRESS, 4, APPLY_FAILED,
          "Guarded start-up apply of \"fast\": exit 4; read back 454.7 MHz, 1.550 V; Failed to apply the "
          "profile "
          "(read-back mismatch)."},
@@ -101,7 +101,7 @@ TEST_F(Guard, FailedApplyLeavesNoMarker)
     std::vector<std::string> expected;
     for (const FailedApply& c : cases) {
         ASSERT_TRUE(soc_faults_clear());
-        ASSERT_TRUE(soc_poke(SOC_CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC));
+        ASSERT_TRUE(soc_poke(CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC));
         if (c.address != 0) {
             ASSERT_TRUE(soc_fail(c.fault, c.address, false, 0));
         }

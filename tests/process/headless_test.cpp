@@ -36,7 +36,7 @@ protected:
         soc_peek(address, &byte);
         return byte & mask;
     }
-    static uint8_t cpufrac() { return field(SOC_CPUFRAC_ADDRESS, SOC_CPUFRAC_MASK); }
+    static uint8_t cpufrac() { return field(CPUFRAC_ADDRESS, CPUFRAC_MASK); }
 
     // Bus reads of an address are counted by a read fault that lets far more pass than any
     // run makes.
@@ -66,7 +66,7 @@ TEST_F(Headless, GoodProfileIsAppliedSilently)
     ASSERT_EQ(soc_log_count(), 3u);
     SocLogEntry first;
     soc_log_entry(0, &first);
-    EXPECT_EQ(first.address, SOC_CPUFRAC_ADDRESS);
+    EXPECT_EQ(first.address, CPUFRAC_ADDRESS);
     EXPECT_EQ(first.clock_khz, 540000u);
 }
 
@@ -114,17 +114,17 @@ TEST_F(Headless, ProfileOutOfRangeEndsWithThreeAndWritesNothing)
 
 TEST_F(Headless, FailedWriteEndsWithFourWithoutReadBack)
 {
-    ASSERT_TRUE(soc_fail(SocAccess::write, SOC_DIV_CPU_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_fail(SocAccess::write, DIV_CPU_ADDRESS, false, 0));
     const struct {
         uint32_t address;
         uint32_t reads;
     } fields[] = {
         // One read to choose the order and one per read-modify-write; a read-back would add one
         // to each.  VDDD_TRG keeps its value, so it is only read to choose the order.
-        {SOC_CPUFRAC_ADDRESS, 2},
-        {SOC_DIV_CPU_ADDRESS, 2},
-        {SOC_DIV_CPU_FRAC_EN_ADDRESS, 2},
-        {SOC_VDDD_TRG_ADDRESS, 1},
+        {CPUFRAC_ADDRESS, 2},
+        {DIV_CPU_ADDRESS, 2},
+        {DIV_CPU_FRAC_EN_ADDRESS, 2},
+        {VDDD_TRG_ADDRESS, 1},
     };
     for (const auto& f : fields)
         count_reads(f.address);
@@ -138,22 +138,22 @@ TEST_F(Headless, FailedWriteEndsWithFourWithoutReadBack)
 TEST_F(Headless, FailedVoltageRaiseEndsWithFourAndLeavesTheClock)
 {
     // The profile's faster clock needs its higher voltage first; that write fails.
-    ASSERT_TRUE(soc_poke(SOC_VDDD_TRG_ADDRESS, (SOC_POWER_ON_VDDD_TRG & ~SOC_VDDD_TRG_MASK) | 20));
-    ASSERT_TRUE(soc_fail(SocAccess::write, SOC_VDDD_TRG_ADDRESS, false, 0));
-    count_reads(SOC_CPUFRAC_ADDRESS);
+    ASSERT_TRUE(soc_poke(VDDD_TRG_ADDRESS, (SOC_POWER_ON_VDDD_TRG & ~VDDD_TRG_MASK) | 20));
+    ASSERT_TRUE(soc_fail(SocAccess::write, VDDD_TRG_ADDRESS, false, 0));
+    count_reads(CPUFRAC_ADDRESS);
     WatchResult r = program.run(L"fast");
     expect_one_error(r, 4, APPLY_FAILED);
     EXPECT_EQ(soc_log_count(), 0u);
     EXPECT_EQ(cpufrac(), 19);
-    EXPECT_EQ(field(SOC_VDDD_TRG_ADDRESS, SOC_VDDD_TRG_MASK), 20);
+    EXPECT_EQ(field(VDDD_TRG_ADDRESS, VDDD_TRG_MASK), 20);
     // Read once to choose the order: neither written nor read back.
-    EXPECT_EQ(reads_of(SOC_CPUFRAC_ADDRESS), 1u);
+    EXPECT_EQ(reads_of(CPUFRAC_ADDRESS), 1u);
 }
 
 TEST_F(Headless, FailedReadBackEndsWithFour)
 {
     // CPUFRAC is read once to choose the order, once to update it, then for the read-back.
-    ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, false, 2));
+    ASSERT_TRUE(soc_fail(SocAccess::read, CPUFRAC_ADDRESS, false, 2));
     WatchResult r = program.run(L"fast");
     expect_one_error(r, 4, APPLY_FAILED);
 }
@@ -161,7 +161,7 @@ TEST_F(Headless, FailedReadBackEndsWithFour)
 TEST_F(Headless, ReadBackThatDiffersEndsWithFour)
 {
     // The chip keeps its CPUFRAC whatever is written: every write succeeds, the read-back differs.
-    ASSERT_TRUE(soc_fail(SocAccess::ignore, SOC_CPUFRAC_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_fail(SocAccess::ignore, CPUFRAC_ADDRESS, false, 0));
     WatchResult r = program.run(L"fast");
     expect_one_error(r, 4, APPLY_FAILED);
     EXPECT_EQ(cpufrac(), 19);

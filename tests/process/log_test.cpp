@@ -27,10 +27,10 @@ TEST_F(Log, EveryStartUpApplyHasItsLine)
     const char* load_failed = "Start-up apply of \"nosuch\": exit 3; nothing read back; Cannot load profile "
                               "\"nosuch\". Profile file not found.";
     const Run runs[] = {
-        {L"fast", false, SocAccess::ignore, SOC_CPUFRAC_ADDRESS, 4,
+        {L"fast", false, SocAccess::ignore, CPUFRAC_ADDRESS, 4,
          "Start-up apply of \"fast\": exit 4; read back 454.7 MHz, 1.550 V; Failed to apply the profile "
          "(read-back mismatch)."},
-        {L"fast", false, SocAccess::write, SOC_DIV_CPU_ADDRESS, 4,
+        {L"fast", false, SocAccess::write, DIV_CPU_ADDRESS, 4,
          "Start-up apply of \"fast\": exit 4; nothing read back; Failed to apply the profile (read-back "
          "mismatch)."},
         {L"fast", false, SocAccess::read, 0, 0, FAST_APPLIED},
@@ -88,8 +88,8 @@ TEST_F(Log, LogThatCannotBeWrittenChangesNothingElse)
     EXPECT_EQ(r.box_count, 1);
     EXPECT_FALSE(marker_present());
 
-    ASSERT_TRUE(soc_fail(SocAccess::ignore, SOC_CPUFRAC_ADDRESS, false, 0));
-    ASSERT_TRUE(soc_poke(SOC_CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC));
+    ASSERT_TRUE(soc_fail(SocAccess::ignore, CPUFRAC_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_poke(CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC));
     r = program.run(L"fast");
     EXPECT_EQ(r.exit_code, 4u);
     ASSERT_EQ(r.box_count, 1);

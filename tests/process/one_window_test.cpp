@@ -46,7 +46,7 @@ TEST_F(OneWindow, ProfileIsAppliedFirstAndAHeadlessApplyIsNotStopped)
     // without it, the open window plays no part.
     const std::pair<const wchar_t*, bool> cases[] = {{L"fast /gui", true}, {L"fast", false}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(soc_poke(SOC_CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC));
+        ASSERT_TRUE(soc_poke(CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC));
         ASSERT_TRUE(open.step_back(WINDOW_MS));
         WatchResult r = program.run(c.first);
         EXPECT_EQ(r.exit_code, 0u) << narrow(c.first);

@@ -34,8 +34,8 @@ std::wstring folder_of(const std::wstring& path)
     return path.substr(0, path.find_last_of(L'\\'));
 }
 
-const uint32_t FIELD_ADDRESSES[] = {SOC_CPUFRAC_ADDRESS, SOC_DIV_CPU_ADDRESS, SOC_DIV_CPU_FRAC_EN_ADDRESS,
-                                    SOC_VDDD_TRG_ADDRESS};
+const uint32_t FIELD_ADDRESSES[] = {CPUFRAC_ADDRESS, DIV_CPU_ADDRESS, DIV_CPU_FRAC_EN_ADDRESS,
+                                    VDDD_TRG_ADDRESS};
 
 class Chip : public ::testing::Test {
 protected:
@@ -59,10 +59,10 @@ TEST(PowerOnState, FieldsHoldTheFactoryDefaultsAmidDistinctOtherBits)
         uint8_t byte;
         uint8_t mask;
         uint8_t field;
-    } bytes[] = {{SOC_POWER_ON_CPUFRAC, SOC_CPUFRAC_MASK, 19},
-                 {SOC_POWER_ON_DIV_CPU, SOC_DIV_CPU_MASK, 1},
-                 {SOC_POWER_ON_DIV_CPU_FRAC_EN, SOC_DIV_CPU_FRAC_EN_MASK, 0},
-                 {SOC_POWER_ON_VDDD_TRG, SOC_VDDD_TRG_MASK, 30}};
+    } bytes[] = {{SOC_POWER_ON_CPUFRAC, CPUFRAC_MASK, 19},
+                 {SOC_POWER_ON_DIV_CPU, DIV_CPU_MASK, 1},
+                 {SOC_POWER_ON_DIV_CPU_FRAC_EN, DIV_CPU_FRAC_EN_MASK, 0},
+                 {SOC_POWER_ON_VDDD_TRG, VDDD_TRG_MASK, 30}};
     for (const auto& b : bytes) {
         EXPECT_EQ(b.byte & b.mask, b.field);
         EXPECT_NE(b.byte & ~b.mask, 0);
@@ -76,11 +76,11 @@ TEST(PowerOnState, FieldsHoldTheFactoryDefaultsAmidDistinctOtherBits)
 
 TEST_F(Chip, StateOutlivesTheAttachment)
 {
-    ASSERT_TRUE(soc_write(SOC_VDDD_TRG_ADDRESS, 0x11));
-    ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_write(VDDD_TRG_ADDRESS, 0x11));
+    ASSERT_TRUE(soc_fail(SocAccess::read, CPUFRAC_ADDRESS, false, 0));
     soc_detach();
     ASSERT_TRUE(soc_attach());
-    EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), 0x11);
+    EXPECT_EQ(peek(VDDD_TRG_ADDRESS), 0x11);
     EXPECT_EQ(soc_fault_count(), 1u);
     EXPECT_EQ(soc_log_count(), 1u);
 }
@@ -88,15 +88,15 @@ TEST_F(Chip, StateOutlivesTheAttachment)
 TEST_F(Chip, AnotherPathIsAnotherChip)
 {
     uint64_t first_boot = soc_boot_id();
-    ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x01));
+    ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x01));
     {
         FreshChip other;
         ASSERT_TRUE(other.attached());
         EXPECT_NE(soc_boot_id(), first_boot);
-        EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), SOC_POWER_ON_CPUFRAC);
+        EXPECT_EQ(peek(CPUFRAC_ADDRESS), SOC_POWER_ON_CPUFRAC);
     }
     ASSERT_TRUE(soc_attach_path(chip_.path().c_str()));
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 0x01);
+    EXPECT_EQ(peek(CPUFRAC_ADDRESS), 0x01);
 }
 
 TEST_F(Chip, FileOfAnotherLayoutPowersOnAfresh)
@@ -111,8 +111,59 @@ TEST_F(Chip, FileOfAnotherLayoutPowersOnAfresh)
     CloseHandle(file);
     ASSERT_TRUE(soc_attach_path(path.c_str()));
     EXPECT_TRUE(in_power_on_state());
+    char damage[SOC_DAMAGE_UNITS];
+    EXPECT_TRUE(soc_damage(damage));
+    EXPECT_STREQ(damage, "is not a state file of the chip");
     soc_detach();
     DeleteFileW(path.c_str());
+}
+
+// Each kind of change keeps the state's checksum and counters true, so that the next process to
+// attach the file takes it as it is.
+TEST_F(Chip, EveryKindOfChangeLeavesASoundState)
+{
+    const struct {
+        const char* change;
+        bool (*make)();
+    } changes[] = {
+        {"a bus write", [] { return soc_write(CPUFRAC_ADDRESS, 0x91); }},
+        {"another agent's write", [] { return soc_update(VDDD_TRG_ADDRESS, VDDD_TRG_MASK, 7); }},
+        {"a poke", [] { return soc_poke(POWER_BLOCK_BASE + 3, 0x42); }},
+        {"a fault once after one", [] { return soc_fail(SocAccess::read, DIV_CPU_ADDRESS, true, 1); }},
+        {"a read that the fault lets pass",
+         [] {
+             uint8_t byte;
+             return soc_read(DIV_CPU_ADDRESS, &byte);
+         }},
+        {"a read that uses the fault up",
+         [] {
+             uint8_t byte;
+             return !soc_read(DIV_CPU_ADDRESS, &byte);
+         }},
+        {"an ignore fault", [] { return soc_fail(SocAccess::ignore, CPUFRAC_ADDRESS, false, 0); }},
+        {"an ignored write", [] { return soc_write(CPUFRAC_ADDRESS, 0x92); }},
+        {"faults cleared", [] { return soc_faults_clear(); }},
+        {"the log cleared", [] { return soc_log_clear(); }},
+        {"a device added",
+         [] {
+             SocDevice device = {};
+             wcscpy(device.prefix, L"HWB");
+             wcscpy(device.dll, L"\\Windows\\Hwbridge.dll");
+             return soc_device_add(&device);
+         }},
+        {"a device removed",
+         [] {
+             SocDevice device;
+             return soc_device_find(L"HWB", 0, &device) && soc_device_remove(device.id);
+         }},
+        {"a reset", [] { return soc_reset(); }},
+    };
+    char reason[SOC_DAMAGE_UNITS] = "";
+    for (const auto& c : changes) {
+        ASSERT_TRUE(c.make()) << c.change;
+        EXPECT_FALSE(soc_state_damaged(soc_state(), sizeof(SocState), reason, sizeof reason))
+            << "after " << c.change << ", the state " << reason;
+    }
 }
 
 TEST_F(Chip, UnixPathLiesOnTheUnixDrive)
@@ -158,8 +209,8 @@ TEST_F(Chip, WithoutTheVariableTheChipLivesUnderProgramData)
 
 TEST_F(Chip, OnlyTheTwoBlocksAreThere)
 {
-    const uint32_t outside[] = {SOC_CLOCK_BLOCK - 1, SOC_CLOCK_BLOCK + SOC_BLOCK_SIZE, SOC_POWER_BLOCK - 1,
-                                SOC_POWER_BLOCK + SOC_BLOCK_SIZE, 0};
+    const uint32_t outside[] = {CLOCK_BLOCK_BASE - 1, CLOCK_BLOCK_BASE + REGISTER_BLOCK_SIZE,
+                                POWER_BLOCK_BASE - 1, POWER_BLOCK_BASE + REGISTER_BLOCK_SIZE, 0};
     for (uint32_t address : outside) {
         uint8_t byte = 0;
         EXPECT_FALSE(soc_read(address, &byte)) << std::hex << address;
@@ -174,54 +225,54 @@ TEST_F(Chip, OnlyTheTwoBlocksAreThere)
 
 TEST_F(Chip, FaultsCountOnlyTheirOwnKindAndAddress)
 {
-    ASSERT_TRUE(soc_fail(SocAccess::read, SOC_DIV_CPU_ADDRESS, true, 1));
+    ASSERT_TRUE(soc_fail(SocAccess::read, DIV_CPU_ADDRESS, true, 1));
     uint8_t byte = 0;
     // Writes of the address and reads of its neighbour do not count.
-    EXPECT_TRUE(soc_write(SOC_DIV_CPU_ADDRESS, 0x42));
-    EXPECT_TRUE(soc_read(SOC_DIV_CPU_FRAC_EN_ADDRESS, &byte));
+    EXPECT_TRUE(soc_write(DIV_CPU_ADDRESS, 0x42));
+    EXPECT_TRUE(soc_read(DIV_CPU_FRAC_EN_ADDRESS, &byte));
     SocFault fault = {};
     ASSERT_TRUE(soc_fault_entry(0, &fault));
     EXPECT_EQ(fault.passed, 0u);
-    EXPECT_TRUE(soc_read(SOC_DIV_CPU_ADDRESS, &byte));
-    EXPECT_FALSE(soc_read(SOC_DIV_CPU_ADDRESS, &byte));
-    EXPECT_TRUE(soc_read(SOC_DIV_CPU_ADDRESS, &byte));
+    EXPECT_TRUE(soc_read(DIV_CPU_ADDRESS, &byte));
+    EXPECT_FALSE(soc_read(DIV_CPU_ADDRESS, &byte));
+    EXPECT_TRUE(soc_read(DIV_CPU_ADDRESS, &byte));
     EXPECT_EQ(soc_fault_count(), 0u);
 }
 
 TEST_F(Chip, NewFaultReplacesTheOldOneOfItsKindAndAddress)
 {
-    ASSERT_TRUE(soc_fail(SocAccess::write, SOC_CPUFRAC_ADDRESS, false, 0));
-    ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, false, 0));
-    ASSERT_TRUE(soc_fail(SocAccess::write, SOC_CPUFRAC_ADDRESS, true, 2));
+    ASSERT_TRUE(soc_fail(SocAccess::write, CPUFRAC_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_fail(SocAccess::read, CPUFRAC_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_fail(SocAccess::write, CPUFRAC_ADDRESS, true, 2));
     EXPECT_EQ(soc_fault_count(), 2u);
-    EXPECT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 1));
-    EXPECT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 2));
-    EXPECT_FALSE(soc_write(SOC_CPUFRAC_ADDRESS, 3));
-    EXPECT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 4));
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 4);
+    EXPECT_TRUE(soc_write(CPUFRAC_ADDRESS, 1));
+    EXPECT_TRUE(soc_write(CPUFRAC_ADDRESS, 2));
+    EXPECT_FALSE(soc_write(CPUFRAC_ADDRESS, 3));
+    EXPECT_TRUE(soc_write(CPUFRAC_ADDRESS, 4));
+    EXPECT_EQ(peek(CPUFRAC_ADDRESS), 4);
 }
 
 TEST_F(Chip, FaultTableHoldsSixteen)
 {
     for (uint32_t i = 0; i < SOC_FAULT_CAPACITY; ++i) {
-        ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CLOCK_BLOCK + i, false, 0)) << i;
+        ASSERT_TRUE(soc_fail(SocAccess::read, CLOCK_BLOCK_BASE + i, false, 0)) << i;
     }
-    EXPECT_FALSE(soc_fail(SocAccess::read, SOC_POWER_BLOCK, false, 0));
+    EXPECT_FALSE(soc_fail(SocAccess::read, POWER_BLOCK_BASE, false, 0));
     ASSERT_TRUE(soc_faults_clear());
     EXPECT_EQ(soc_fault_count(), 0u);
     uint8_t byte = 0;
-    EXPECT_TRUE(soc_read(SOC_CLOCK_BLOCK, &byte));
+    EXPECT_TRUE(soc_read(CLOCK_BLOCK_BASE, &byte));
 }
 
 TEST_F(Chip, PeekPokeAndUpdateIgnoreFaults)
 {
     for (SocAccess access : {SocAccess::read, SocAccess::write}) {
-        ASSERT_TRUE(soc_fail(access, SOC_VDDD_TRG_ADDRESS, false, 0));
+        ASSERT_TRUE(soc_fail(access, VDDD_TRG_ADDRESS, false, 0));
     }
-    EXPECT_TRUE(soc_poke(SOC_VDDD_TRG_ADDRESS, 0xE0 | 7));
+    EXPECT_TRUE(soc_poke(VDDD_TRG_ADDRESS, 0xE0 | 7));
     EXPECT_EQ(soc_log_count(), 0u) << "a poke is not logged";
-    EXPECT_TRUE(soc_update(SOC_VDDD_TRG_ADDRESS, SOC_VDDD_TRG_MASK, 0xFF & 12));
-    EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), 0xE0 | 12) << "bits outside the mask kept";
+    EXPECT_TRUE(soc_update(VDDD_TRG_ADDRESS, VDDD_TRG_MASK, 0xFF & 12));
+    EXPECT_EQ(peek(VDDD_TRG_ADDRESS), 0xE0 | 12) << "bits outside the mask kept";
     ASSERT_EQ(soc_log_count(), 1u) << "another agent's write is logged";
     EXPECT_EQ(last_entry().byte, 0xE0 | 12);
     EXPECT_EQ(last_entry().vddd_mv, 800u + 25u * 12u);
@@ -232,28 +283,15 @@ TEST_F(Chip, ResetIsAReboot)
     uint64_t boot = soc_boot_id();
     for (uint32_t address : FIELD_ADDRESSES)
         ASSERT_TRUE(soc_write(address, 0x3C));
-    ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_fail(SocAccess::read, CPUFRAC_ADDRESS, false, 0));
     SocDevice device = {};
     wcscpy(device.prefix, L"HWB");
     ASSERT_TRUE(soc_device_add(&device));
     ASSERT_TRUE(soc_reset());
     EXPECT_NE(soc_boot_id(), boot);
     EXPECT_TRUE(in_power_on_state());
-    ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x13));
+    ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x13));
     EXPECT_EQ(last_entry().sequence, 1u);
-}
-
-// A process that dies holding the lock must not stop the chip for the others.
-TEST_F(Chip, LockOfADeadProcessIsTakenOver)
-{
-    std::string output;
-    DWORD exit_code = 0;
-    DWORD dead = 0;
-    ASSERT_TRUE(run_program(L"\"" + binary_folder() + L"\\soc_test.exe\" --gtest_list_tests", &output,
-                            &exit_code, &dead));
-    soc_state()->lock = static_cast<LONG>(dead);
-    EXPECT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x14));
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 0x14);
 }
 
 // --- The transition log -----------------------------------------------------------------------
@@ -266,14 +304,14 @@ TEST_F(Chip, LogRecordsEachWriteWithTheOperatingPointAfterIt)
         uint32_t clock_khz;
         uint32_t vddd_mv;
     } writes[] = {
-        {SOC_CPUFRAC_ADDRESS, 0x80 | 35, 246857, 1550},           // slower reference
-        {SOC_VDDD_TRG_ADDRESS, 0xC0 | 20, 246857, 1300},          // lower voltage
-        {SOC_DIV_CPU_ADDRESS, 0x40 | 63, 3918, 1300},             // integer divider 63
-        {SOC_DIV_CPU_ADDRESS, 0x40 | 6, 41142, 1300},             // integer divider 6
-        {SOC_DIV_CPU_FRAC_EN_ADDRESS, 0xA1 | 0x04, 23142, 1300},  // 6/64 of 246857
-        {SOC_DIV_CPU_ADDRESS, 0x40 | 63, 242999, 1300},           // 63/64
-        {SOC_CPUFRAC_ADDRESS, 0x80 | 12, 708750, 1300},
-        {SOC_POWER_BLOCK, 0x77, 708750, 1300},  // no field: the same point
+        {CPUFRAC_ADDRESS, 0x80 | 35, 246857, 1550},           // slower reference
+        {VDDD_TRG_ADDRESS, 0xC0 | 20, 246857, 1300},          // lower voltage
+        {DIV_CPU_ADDRESS, 0x40 | 63, 3918, 1300},             // integer divider 63
+        {DIV_CPU_ADDRESS, 0x40 | 6, 41142, 1300},             // integer divider 6
+        {DIV_CPU_FRAC_EN_ADDRESS, 0xA1 | 0x04, 23142, 1300},  // 6/64 of 246857
+        {DIV_CPU_ADDRESS, 0x40 | 63, 242999, 1300},           // 63/64
+        {CPUFRAC_ADDRESS, 0x80 | 12, 708750, 1300},
+        {POWER_BLOCK_BASE, 0x77, 708750, 1300},  // no field: the same point
     };
     uint64_t previous_time = 0;
     uint32_t n = 0;
@@ -293,9 +331,9 @@ TEST_F(Chip, LogRecordsEachWriteWithTheOperatingPointAfterIt)
 
 TEST_F(Chip, LogTimesShowAPause)
 {
-    ASSERT_TRUE(soc_write(SOC_VDDD_TRG_ADDRESS, 0x1F));
+    ASSERT_TRUE(soc_write(VDDD_TRG_ADDRESS, 0x1F));
     Sleep(10);
-    ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x12));
+    ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x12));
     EXPECT_GE(log_entry(1).time_us - log_entry(0).time_us, 9000u);
 }
 
@@ -303,7 +341,7 @@ TEST_F(Chip, LogKeepsTheNewestAndDropsTheOldestFirst)
 {
     const uint32_t extra = 10;
     for (uint32_t i = 0; i < SOC_LOG_CAPACITY + extra; ++i) {
-        ASSERT_TRUE(soc_write(SOC_CLOCK_BLOCK + i % SOC_BLOCK_SIZE, static_cast<uint8_t>(i)));
+        ASSERT_TRUE(soc_write(CLOCK_BLOCK_BASE + i % REGISTER_BLOCK_SIZE, static_cast<uint8_t>(i)));
     }
     ASSERT_EQ(soc_log_count(), SOC_LOG_CAPACITY);
     EXPECT_EQ(log_entry(0).sequence, extra + 1);
@@ -316,19 +354,19 @@ TEST_F(Chip, LogKeepsTheNewestAndDropsTheOldestFirst)
 TEST_F(Chip, ClearedLogGoesOnCounting)
 {
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x13));
+        ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x13));
     ASSERT_TRUE(soc_log_clear());
     EXPECT_EQ(soc_log_count(), 0u);
-    ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x14));
+    ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x14));
     ASSERT_EQ(soc_log_count(), 1u);
     EXPECT_EQ(log_entry(0).sequence, 4u);
 }
 
 TEST_F(Chip, FailedAndRefusedWritesAreNotLogged)
 {
-    ASSERT_TRUE(soc_fail(SocAccess::write, SOC_CPUFRAC_ADDRESS, false, 0));
-    EXPECT_FALSE(soc_write(SOC_CPUFRAC_ADDRESS, 0x14));
-    EXPECT_FALSE(soc_write(SOC_CLOCK_BLOCK - 1, 0x14));
+    ASSERT_TRUE(soc_fail(SocAccess::write, CPUFRAC_ADDRESS, false, 0));
+    EXPECT_FALSE(soc_write(CPUFRAC_ADDRESS, 0x14));
+    EXPECT_FALSE(soc_write(CLOCK_BLOCK_BASE - 1, 0x14));
     EXPECT_EQ(soc_log_count(), 0u);
 }
 
@@ -340,7 +378,7 @@ TEST_F(Chip, ConcurrentWritersGetOneSequence)
     for (int t = 0; t < threads; ++t) {
         writers.emplace_back([t] {
             for (uint32_t i = 0; i < writes; ++i)
-                soc_write(SOC_POWER_BLOCK + static_cast<uint32_t>(t), 0x01);
+                soc_write(POWER_BLOCK_BASE + static_cast<uint32_t>(t), 0x01);
         });
     }
     for (std::thread& w : writers)

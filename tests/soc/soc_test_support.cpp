@@ -29,35 +29,79 @@ std::wstring fresh_state_path()
            L"\\chip-" + std::to_wstring(InterlockedIncrement(&state_counter)) + L".state";
 }
 
-bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code, DWORD* process_id)
+namespace {
+
+// Reads a pipe to its end on a thread of its own, so that neither of a child's two pipes can
+// fill up while the other is read.
+struct PipeReader {
+    HANDLE pipe;
+    std::string* text;
+};
+
+DWORD WINAPI read_to_end(void* parameter)
+{
+    PipeReader* reader = static_cast<PipeReader*>(parameter);
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(reader->pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        reader->text->append(buffer, got);
+    return 0;
+}
+
+}  // namespace
+
+bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code, DWORD* process_id,
+                 std::string* errors)
 {
     SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
+    HANDLE error_read = nullptr;
+    HANDLE error_write = nullptr;
     if (!CreatePipe(&read_end, &write_end, &inherit, 0))
         return false;
     SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    if (errors != nullptr) {
+        if (!CreatePipe(&error_read, &error_write, &inherit, 0)) {
+            CloseHandle(read_end);
+            CloseHandle(write_end);
+            return false;
+        }
+        SetHandleInformation(error_read, HANDLE_FLAG_INHERIT, 0);
+    }
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = write_end;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError = errors != nullptr ? error_write : GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process = {};
     std::wstring line = command_line;
     BOOL started =
         CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(write_end);
-    if (!started) {
-        CloseHandle(read_end);
-        return false;
-    }
+    if (error_write != nullptr)
+        CloseHandle(error_write);
     output->clear();
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        output->append(buffer, got);
+    if (errors != nullptr)
+        errors->clear();
+    HANDLE error_thread = nullptr;
+    PipeReader error_reader = {error_read, errors};
+    if (started && errors != nullptr)
+        error_thread = CreateThread(nullptr, 0, read_to_end, &error_reader, 0, nullptr);
+    if (started) {
+        PipeReader reader = {read_end, output};
+        read_to_end(&reader);
+    }
+    if (error_thread != nullptr) {
+        WaitForSingleObject(error_thread, INFINITE);
+        CloseHandle(error_thread);
+    }
     CloseHandle(read_end);
+    if (error_read != nullptr)
+        CloseHandle(error_read);
+    if (!started)
+        return false;
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, exit_code);
     if (process_id != nullptr)
@@ -79,10 +123,10 @@ uint8_t peek(uint32_t address)
     const struct {
         uint32_t address;
         uint8_t byte;
-    } fields[] = {{SOC_CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC},
-                  {SOC_DIV_CPU_ADDRESS, SOC_POWER_ON_DIV_CPU},
-                  {SOC_DIV_CPU_FRAC_EN_ADDRESS, SOC_POWER_ON_DIV_CPU_FRAC_EN},
-                  {SOC_VDDD_TRG_ADDRESS, SOC_POWER_ON_VDDD_TRG}};
+    } fields[] = {{CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC},
+                  {DIV_CPU_ADDRESS, SOC_POWER_ON_DIV_CPU},
+                  {DIV_CPU_FRAC_EN_ADDRESS, SOC_POWER_ON_DIV_CPU_FRAC_EN},
+                  {VDDD_TRG_ADDRESS, SOC_POWER_ON_VDDD_TRG}};
     for (const auto& f : fields) {
         uint8_t byte = peek(f.address);
         if (byte != f.byte) {

@@ -14,9 +14,10 @@ std::wstring fresh_state_path();
 std::wstring binary_folder();
 
 // Runs a command line to its end with this process's environment; its standard output, and
-// its exit code, and the id it ran under.  False when it cannot be started.
+// its exit code, and the id it ran under, and, when `errors` is given, its standard error
+// (otherwise it goes to this process's).  False when it cannot be started.
 bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code,
-                 DWORD* process_id = nullptr);
+                 DWORD* process_id = nullptr, std::string* errors = nullptr);
 
 // The register byte as it is, past any fault; a failed look fails the test.
 uint8_t peek(uint32_t address);

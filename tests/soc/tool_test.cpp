@@ -2,10 +2,14 @@
 #include "ce_api.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 #include "soc/soc.h"
+#include "soc/soc_state.h"
 #include "soc_test_support.h"
 
 namespace {
@@ -13,14 +17,21 @@ namespace {
 struct ToolRun {
     DWORD exit_code;
     std::string output;
+    std::string errors;
 };
 
 ToolRun halyx_soc(const std::wstring& arguments)
 {
-    ToolRun run = {0xFFFFFFFF, ""};
+    ToolRun run = {0xFFFFFFFF, "", ""};
     std::wstring line = L"\"" + binary_folder() + L"\\halyx-soc.exe\" " + arguments;
-    EXPECT_TRUE(run_program(line, &run.output, &run.exit_code)) << "cannot start halyx-soc.exe";
+    EXPECT_TRUE(run_program(line, &run.output, &run.exit_code, nullptr, &run.errors))
+        << "cannot start halyx-soc.exe";
     return run;
+}
+
+std::string narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
 }
 
 bool contains(const std::string& text, const char* part)
@@ -44,6 +55,7 @@ TEST_F(Tool, StatusShowsTheFieldsAsTheProgramDoes)
                            "VDDD_TRG         0x80044040 = 0xDE   30\n",
                            "CPU clock        454.7 MHz (CPUFRAC 19, DIV_CPU 1 (int))\n",
                            "VDDD             1.550 V\n",
+                           "damage           none\n",
                            "HWB0:            not registered\n",
                            "faults           none\n",
                            "log              empty\n"};
@@ -62,11 +74,10 @@ TEST_F(Tool, StatusSeesTheRegistrationOfAnotherProcess)
 
 TEST_F(Tool, StatusReadsPastReadFaults)
 {
-    const uint32_t fields[] = {SOC_CPUFRAC_ADDRESS, SOC_DIV_CPU_ADDRESS, SOC_DIV_CPU_FRAC_EN_ADDRESS,
-                               SOC_VDDD_TRG_ADDRESS};
+    const uint32_t fields[] = {CPUFRAC_ADDRESS, DIV_CPU_ADDRESS, DIV_CPU_FRAC_EN_ADDRESS, VDDD_TRG_ADDRESS};
     for (uint32_t address : fields)
         ASSERT_TRUE(soc_fail(SocAccess::read, address, true, 0));
-    ASSERT_TRUE(soc_poke(SOC_CPUFRAC_ADDRESS, 0x80 | 35));
+    ASSERT_TRUE(soc_poke(CPUFRAC_ADDRESS, 0x80 | 35));
     ToolRun run = halyx_soc(L"status");
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_TRUE(contains(run.output, "0x800401B0 = 0xA3   35")) << run.output;
@@ -79,23 +90,23 @@ TEST_F(Tool, SetChangesOnlyTheFieldsAndLogsEachOne)
 {
     ToolRun run = halyx_soc(L"set CPUFRAC=35 DIV_CPU_FRAC_EN=1 DIV_CPU=0x30 VDDD_TRG=20");
     EXPECT_EQ(run.exit_code, 0u) << run.output;
-    EXPECT_EQ(peek(SOC_CPUFRAC_ADDRESS), 0x80 | 35);
-    EXPECT_EQ(peek(SOC_DIV_CPU_FRAC_EN_ADDRESS), 0xA1 | 0x04);
-    EXPECT_EQ(peek(SOC_DIV_CPU_ADDRESS), 0x40 | 48);
-    EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), 0xC0 | 20);
+    EXPECT_EQ(peek(CPUFRAC_ADDRESS), 0x80 | 35);
+    EXPECT_EQ(peek(DIV_CPU_FRAC_EN_ADDRESS), 0xA1 | 0x04);
+    EXPECT_EQ(peek(DIV_CPU_ADDRESS), 0x40 | 48);
+    EXPECT_EQ(peek(VDDD_TRG_ADDRESS), 0xC0 | 20);
     ASSERT_EQ(soc_log_count(), 4u);
     SocLogEntry last;
     ASSERT_TRUE(soc_log_entry(3, &last));
-    EXPECT_EQ(last.address, SOC_VDDD_TRG_ADDRESS);
+    EXPECT_EQ(last.address, VDDD_TRG_ADDRESS);
     EXPECT_EQ(last.clock_khz, 246857u * 48u / 64u);
     EXPECT_EQ(last.vddd_mv, 1300u);
 }
 
 TEST_F(Tool, SetGoesPastWriteFaults)
 {
-    ASSERT_TRUE(soc_fail(SocAccess::write, SOC_VDDD_TRG_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_fail(SocAccess::write, VDDD_TRG_ADDRESS, false, 0));
     EXPECT_EQ(halyx_soc(L"set VDDD_TRG=0").exit_code, 0u);
-    EXPECT_EQ(peek(SOC_VDDD_TRG_ADDRESS), 0xC0);
+    EXPECT_EQ(peek(VDDD_TRG_ADDRESS), 0xC0);
 }
 
 TEST_F(Tool, FailInjectsWhatItSays)
@@ -103,24 +114,28 @@ TEST_F(Tool, FailInjectsWhatItSays)
     EXPECT_EQ(halyx_soc(L"fail read 0x800401B0 once after 1").exit_code, 0u);
     EXPECT_EQ(halyx_soc(L"fail write 80044040").exit_code, 0u);
     uint8_t byte = 0;
-    EXPECT_TRUE(soc_read(SOC_CPUFRAC_ADDRESS, &byte));
-    EXPECT_FALSE(soc_read(SOC_CPUFRAC_ADDRESS, &byte));
-    EXPECT_TRUE(soc_read(SOC_CPUFRAC_ADDRESS, &byte));
-    EXPECT_FALSE(soc_write(SOC_VDDD_TRG_ADDRESS, 0));
-    EXPECT_FALSE(soc_write(SOC_VDDD_TRG_ADDRESS, 0));
+    EXPECT_TRUE(soc_read(CPUFRAC_ADDRESS, &byte));
+    EXPECT_FALSE(soc_read(CPUFRAC_ADDRESS, &byte));
+    EXPECT_TRUE(soc_read(CPUFRAC_ADDRESS, &byte));
+    EXPECT_FALSE(soc_write(VDDD_TRG_ADDRESS, 0));
+    EXPECT_FALSE(soc_write(VDDD_TRG_ADDRESS, 0));
     ToolRun run = halyx_soc(L"faults clear");
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_EQ(soc_fault_count(), 0u);
-    EXPECT_TRUE(soc_write(SOC_VDDD_TRG_ADDRESS, 0));
+    EXPECT_TRUE(soc_write(VDDD_TRG_ADDRESS, 0));
 }
 
+// Each bus write, also one that a register under an ignore fault swallowed, marked as such.
 TEST_F(Tool, LogListsEachWrite)
 {
-    ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x80 | 20));
-    ASSERT_TRUE(soc_write(SOC_VDDD_TRG_ADDRESS, 0xC0 | 31));
+    ASSERT_TRUE(soc_fail(SocAccess::ignore, CPUFRAC_ADDRESS, true, 0));
+    ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x80 | 21));
+    ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x80 | 20));
+    ASSERT_TRUE(soc_write(VDDD_TRG_ADDRESS, 0xC0 | 31));
     ToolRun run = halyx_soc(L"log");
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_TRUE(contains(run.output, "     1  ")) << run.output;
+    EXPECT_TRUE(contains(run.output, "0x800401B0 <- 0x95  454.7 MHz  1.550 V  ignored\n")) << run.output;
     EXPECT_TRUE(contains(run.output, "0x800401B0 <- 0x94  432.0 MHz  1.550 V\n")) << run.output;
     EXPECT_TRUE(contains(run.output, "0x80044040 <- 0xDF  432.0 MHz  1.575 V\n")) << run.output;
 }
@@ -129,8 +144,8 @@ TEST_F(Tool, ResetRebootsTheChip)
 {
     std::wstring dll = binary_folder() + L"\\Hwbridge.dll";
     ASSERT_NE(RegisterDevice(L"HWB", 0, dll.c_str(), 0), nullptr);
-    ASSERT_TRUE(soc_write(SOC_CPUFRAC_ADDRESS, 0x01));
-    ASSERT_TRUE(soc_fail(SocAccess::read, SOC_CPUFRAC_ADDRESS, false, 0));
+    ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x01));
+    ASSERT_TRUE(soc_fail(SocAccess::read, CPUFRAC_ADDRESS, false, 0));
     EXPECT_EQ(halyx_soc(L"reset").exit_code, 0u);
     EXPECT_TRUE(in_power_on_state());
 }
@@ -144,44 +159,186 @@ TEST_F(Tool, HelpShowsTheUsage)
     }
 }
 
-TEST_F(Tool, BadArgumentsExitWithTwoAndChangeNothing)
+TEST_F(Tool, BadArgumentsExitWithTwoSayWhatIsWrongAndChangeNothing)
 {
-    const wchar_t* bad[] = {
-        L"bogus",
-        L"status now",
-        L"set",
-        L"set CPUFRAC",
-        L"set CPUFRAC=64",
-        L"set DIV_CPU_FRAC_EN=2",
-        L"set VDDD_TRG=-1",
-        L"set CPUFRAC=",
-        L"set CPUFRAC=twenty",
-        L"set CPUFRAC=20 VDDD_TRG=32",  // the good first one is not made either
-        L"set SPEED=1",
-        L"fail",
-        L"fail read",
-        L"fail peek 0x800401B0",
-        L"fail read 0x80045000",
-        L"fail read 0x8004ZZ",
-        L"fail read 0x800401B0 twice",
-        L"fail read 0x800401B0 after",
-        L"fail read 0x800401B0 after x",
-        L"faults wipe",
-        L"log all",
+    const struct {
+        const wchar_t* arguments;
+        const char* says;
+    } bad[] = {
+        {L"bogus", "unknown command \"bogus\""},
+        {L"status now", "unexpected \"now\""},
+        {L"set", "set needs FIELD=VALUE"},
+        {L"set CPUFRAC", "\"CPUFRAC\" is not FIELD=VALUE"},
+        {L"set CPUFRAC=", "no value after the \"=\" in \"CPUFRAC=\""},
+        {L"set =5", "no field before the \"=\" in \"=5\""},
+        {L"set CPUFRAC=64", "the value in \"CPUFRAC=64\" lies outside the field's range"},
+        {L"set DIV_CPU_FRAC_EN=2", "lies outside the field's range"},
+        {L"set VDDD_TRG=-1", "the value in \"VDDD_TRG=-1\" is not a number"},
+        {L"set CPUFRAC=twenty", "the value in \"CPUFRAC=twenty\" is not a number"},
+        {L"set CPUFRAC=0x", "is not a number"},
+        {L"set CPUFRAC=20 VDDD_TRG=32",
+         "\"VDDD_TRG=32\" lies outside"},  // the good first one is not made either
+        {L"set CPUFRAC=20 cpufrac=21", "a second value for the field in \"cpufrac=21\""},
+        {L"set SPEED=1", "unknown field in \"SPEED=1\""},
+        {L"fail", "fail needs read|write|ignore and an ADDRESS"},
+        {L"fail read", "fail needs read|write|ignore and an ADDRESS"},
+        {L"fail peek 0x800401B0", "\"peek\" is not read, write or ignore"},
+        {L"fail read 0x80045000",
+         "0x80045000 lies outside the clock block 0x80040000-0x80040FFF and the power "
+         "block 0x80044000-0x80044FFF"},
+        {L"fail read 0x8004ZZ", "\"0x8004ZZ\" is not a hex address"},
+        {L"fail read 0x800401B0 twice", "unexpected \"twice\""},
+        {L"fail read 0x800401B0 once once", "\"once\" given twice"},
+        {L"fail read 0x800401B0 after", "\"after\" needs a count N"},
+        {L"fail read 0x800401B0 after x", "\"x\" is not a count"},
+        {L"fail read 0x800401B0 after 1 after 2", "\"after\" given twice"},
+        {L"faults wipe", "faults takes only \"clear\", not \"wipe\""},
+        {L"faults clear extra", "unexpected \"extra\" after \"faults clear\""},
+        {L"log all", "unexpected \"all\""},
     };
     // Side by side: each one is a process start under the emulator.
     const size_t count = sizeof bad / sizeof bad[0];
     ToolRun runs[count];
     std::vector<std::thread> runners;
     for (size_t i = 0; i < count; ++i)
-        runners.emplace_back([&runs, &bad, i] { runs[i] = halyx_soc(bad[i]); });
+        runners.emplace_back([&runs, &bad, i] { runs[i] = halyx_soc(bad[i].arguments); });
     for (std::thread& runner : runners)
         runner.join();
     for (size_t i = 0; i < count; ++i) {
-        EXPECT_EQ(runs[i].exit_code, 2u) << "halyx-soc " << std::string(bad[i], bad[i] + wcslen(bad[i]));
-        EXPECT_EQ(runs[i].output, "") << "the complaint goes to standard error";
+        std::string line = "halyx-soc " + narrow(bad[i].arguments);
+        EXPECT_EQ(runs[i].exit_code, 2u) << line;
+        EXPECT_EQ(runs[i].output, "") << line << ": the complaint goes to standard error";
+        EXPECT_TRUE(contains(runs[i].errors, bad[i].says)) << line << " says:\n" << runs[i].errors;
+        EXPECT_TRUE(contains(runs[i].errors, "Run \"halyx-soc help\" for the commands.")) << line;
     }
     EXPECT_TRUE(in_power_on_state());
+}
+
+TEST_F(Tool, UsageNamesEveryCommand)
+{
+    ToolRun run = halyx_soc(L"help");
+    for (const char* command : {"  status ", "  reset ", "  set FIELD=VALUE",
+                                "  fail read|write|ignore ADDRESS", "  faults [clear]", "  log ", "  help"}) {
+        EXPECT_TRUE(contains(run.output, command)) << command << " in:\n" << run.output;
+    }
+}
+
+// --- A damaged state file ----------------------------------------------------------------------
+
+std::vector<uint8_t> state_bytes()
+{
+    const uint8_t* state = reinterpret_cast<const uint8_t*>(soc_state());
+    return std::vector<uint8_t>(state, state + sizeof(SocState));
+}
+
+SocState* as_state(std::vector<uint8_t>& bytes)
+{
+    return reinterpret_cast<SocState*>(bytes.data());
+}
+
+// Makes the checksum match, so that what lies behind it is judged.
+void seal(std::vector<uint8_t>& bytes)
+{
+    as_state(bytes)->checksum = soc_state_checksum(as_state(bytes));
+}
+
+bool write_file(const std::wstring& path, const std::vector<uint8_t>& bytes)
+{
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+// Every way a state file can be damaged, as found: the tool that finds it says so on standard
+// error and in its status, the chip powers on afresh, and it keeps telling until a reset.
+TEST_F(Tool, DamagedStateFilePowersOnAfreshAndSaysSo)
+{
+    ASSERT_TRUE(soc_write(CPUFRAC_ADDRESS, 0x80 | 25));
+    const std::vector<uint8_t> sound = state_bytes();
+    const size_t whole = sound.size();
+    // Sealed: the checksum is made to match the damage, so that the checks behind it judge it.
+    const bool SEALED = true;
+    const bool AS_DAMAGED = false;
+    const struct {
+        const char* name;
+        void (*damage)(std::vector<uint8_t>& bytes);
+        const char* says;
+        bool sealed;
+    } cases[] = {
+        {"cut right after the header", [](std::vector<uint8_t>& b) { b.resize(offsetof(SocState, boot_id)); },
+         "is cut short (24 of ", AS_DAMAGED},
+        {"cut in the log", [](std::vector<uint8_t>& b) { b.resize(offsetof(SocState, log) + 1000); },
+         "is cut short (", AS_DAMAGED},
+        {"longer than the state", [](std::vector<uint8_t>& b) { b.resize(b.size() + 16, 0x5A); },
+         "is too long (", AS_DAMAGED},
+        {"zeros behind a valid header",
+         [](std::vector<uint8_t>& b) {
+             std::fill(b.begin() + offsetof(SocState, checksum), b.end(), uint8_t(0));
+         },
+         "does not match its checksum", AS_DAMAGED},
+        {"a register changed behind the checksum",
+         [](std::vector<uint8_t>& b) { as_state(b)->clock_block[CPUFRAC_ADDRESS - CLOCK_BLOCK_BASE] ^= 1; },
+         "does not match its checksum", AS_DAMAGED},
+        {"of the older layout",
+         [](std::vector<uint8_t>& b) {
+             as_state(b)->version = 1;
+             b.resize(80);
+         },
+         "has an older layout (version 1, not 2)", AS_DAMAGED},
+        {"a log of 4294967295 entries", [](std::vector<uint8_t>& b) { as_state(b)->log_next = 0; },
+         "holds log counters out of order (first 1, next 0)", SEALED},
+        {"a next device id of 0", [](std::vector<uint8_t>& b) { as_state(b)->device_next_id = 0; },
+         "holds a next device id of 0", SEALED},
+        {"a fault count beyond the table", [](std::vector<uint8_t>& b) { as_state(b)->fault_count = 1000; },
+         "counts 1000 faults where its table holds 0", SEALED},
+        {"a device name without an end",
+         [](std::vector<uint8_t>& b) {
+             SocDevice& d = as_state(b)->devices[0];
+             d.id = 1;
+             as_state(b)->device_next_id = 2;
+             std::fill(std::begin(d.prefix), std::end(d.prefix), L'H');
+         },
+         "holds the name of device 1 without an end", SEALED},
+    };
+    const std::wstring folder = chip_.path().substr(0, chip_.path().find_last_of(L'\\'));
+    int n = 0;
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = sound;
+        c.damage(bytes);
+        if (c.sealed)
+            seal(bytes);
+        std::wstring path = folder + L"\\damaged-" + std::to_wstring(++n) + L".state";
+        soc_detach();
+        ASSERT_TRUE(write_file(path, bytes)) << c.name;
+        ASSERT_TRUE(SetEnvironmentVariableW(SOC_ENVIRONMENT_VARIABLE, path.c_str()));
+
+        ToolRun found = halyx_soc(L"status");
+        EXPECT_EQ(found.exit_code, 0u) << c.name;
+        std::string report = "Simulated chip: the state file " + narrow(path) + " " + c.says;
+        EXPECT_TRUE(contains(found.errors, report.c_str())) << c.name << ":\n" << found.errors;
+        EXPECT_TRUE(contains(found.errors, "; the chip has powered on afresh.\n")) << c.name << found.errors;
+        std::string line = std::string("damage           the file ") + c.says;
+        EXPECT_TRUE(contains(found.output, line.c_str())) << c.name << ":\n" << found.output;
+        EXPECT_TRUE(contains(found.output, "CPU clock        454.7 MHz")) << c.name << ": powered on";
+
+        ToolRun again = halyx_soc(L"status");
+        EXPECT_EQ(again.errors, "") << c.name << ": a sound file is not reported";
+        EXPECT_TRUE(contains(again.output, line.c_str())) << c.name << ": status keeps telling";
+
+        ASSERT_TRUE(soc_attach()) << c.name;
+        EXPECT_TRUE(in_power_on_state()) << c.name;
+        soc_detach();
+        EXPECT_EQ(halyx_soc(L"reset").exit_code, 0u);
+        EXPECT_TRUE(contains(halyx_soc(L"status").output, "damage           none\n")) << c.name;
+        DeleteFileW(path.c_str());
+    }
+    EXPECT_EQ(whole, sizeof(SocState));
+    ASSERT_TRUE(soc_attach_path(chip_.path().c_str()));
 }
 
 }  // namespace

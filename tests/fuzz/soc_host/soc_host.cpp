@@ -34,19 +34,40 @@ DWORD GetCurrentProcessId()
     return 4242;
 }
 
-LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand)
+LONG64 InterlockedCompareExchange64(volatile LONG64* target, LONG64 exchange, LONG64 comparand)
 {
-    LONG old = *target;
+    LONG64 old = *target;
     if (old == comparand)
         *target = exchange;
     return old;
 }
 
-LONG InterlockedExchange(volatile LONG* target, LONG value)
+LONG64 InterlockedExchange64(volatile LONG64* target, LONG64 value)
 {
-    LONG old = *target;
+    LONG64 old = *target;
     *target = value;
     return old;
+}
+
+namespace {
+int process_token;
+}
+
+HANDLE GetCurrentProcess()
+{
+    return &process_token;
+}
+
+// The one process started at a fixed time; no other can be asked.
+BOOL GetProcessTimes(HANDLE process, FILETIME* created, FILETIME* exited, FILETIME* kernel, FILETIME* user)
+{
+    if (process != &process_token)
+        return FALSE;
+    *created = {0x89ABCDEF, 0x01D9A5B3};
+    *exited = {0, 0};
+    *kernel = {0, 0};
+    *user = {0, 0};
+    return TRUE;
 }
 
 // No other process exists: whoever the lock word names is gone.
@@ -169,6 +190,51 @@ void* MapViewOfFile(HANDLE mapping, DWORD, DWORD offset_high, DWORD offset_low, 
     if (view_memory != nullptr)
         std::memcpy(view_memory, file_bytes.data(), size);
     return view_memory;
+}
+
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size)
+{
+    if (file != &file_token)
+        return FALSE;
+    size->QuadPart = static_cast<int64_t>(file_bytes.size());
+    return TRUE;
+}
+
+namespace {
+uint64_t file_position = 0;
+}
+
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* position, DWORD method)
+{
+    if (file != &file_token || method != FILE_BEGIN || distance.QuadPart < 0)
+        return FALSE;
+    file_position = static_cast<uint64_t>(distance.QuadPart);
+    if (position != nullptr)
+        *position = distance;
+    return TRUE;
+}
+
+BOOL SetEndOfFile(HANDLE file)
+{
+    if (file != &file_token)
+        return FALSE;
+    file_bytes.resize(file_position, 0);
+    return TRUE;
+}
+
+namespace {
+uint32_t damage_reports = 0;
+}
+
+uint32_t soc_host_damage_reports()
+{
+    return damage_reports;
+}
+
+// Stands in for soc_report.cpp: the reports are counted, not printed.
+void soc_report_damage(const wchar_t*, const char*)
+{
+    ++damage_reports;
 }
 
 BOOL UnmapViewOfFile(const void* view)

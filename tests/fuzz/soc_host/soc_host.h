@@ -6,3 +6,5 @@
 
 // The file's bytes before it is mapped: a mapping grows a shorter file with zeros, as on Windows.
 std::vector<uint8_t>& soc_host_file();
+// How many times the simulation has said that a state file was damaged (soc_report_damage).
+uint32_t soc_host_damage_reports();

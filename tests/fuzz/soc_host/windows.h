@@ -6,6 +6,7 @@
 #include <cwchar>
 
 typedef int32_t LONG;
+typedef int64_t LONG64;
 typedef uint32_t DWORD;
 typedef int BOOL;
 typedef void* HANDLE;
@@ -14,6 +15,10 @@ typedef wchar_t* LPWSTR;
 typedef void* LPSECURITY_ATTRIBUTES;
 union LARGE_INTEGER {
     int64_t QuadPart;
+};
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
 };
 
 #define FALSE 0
@@ -37,13 +42,17 @@ const DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 const DWORD PAGE_READWRITE = 4;
 const DWORD FILE_MAP_ALL_ACCESS = 0xF001F;
 const DWORD SYNCHRONIZE = 0x00100000;
+const DWORD PROCESS_QUERY_LIMITED_INFORMATION = 0x1000;
+const DWORD FILE_BEGIN = 0;
 const DWORD WAIT_OBJECT_0 = 0;
 
 void SetLastError(DWORD error);
 DWORD GetLastError();
 DWORD GetCurrentProcessId();
-LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand);
-LONG InterlockedExchange(volatile LONG* target, LONG value);
+LONG64 InterlockedCompareExchange64(volatile LONG64* target, LONG64 exchange, LONG64 comparand);
+LONG64 InterlockedExchange64(volatile LONG64* target, LONG64 value);
+HANDLE GetCurrentProcess();
+BOOL GetProcessTimes(HANDLE process, FILETIME* created, FILETIME* exited, FILETIME* kernel, FILETIME* user);
 HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD process_id);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL CloseHandle(HANDLE handle);
@@ -63,3 +72,6 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD pro
                           DWORD size_low, LPCWSTR name);
 void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offset_low, size_t size);
 BOOL UnmapViewOfFile(const void* view);
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* position, DWORD method);
+BOOL SetEndOfFile(HANDLE file);

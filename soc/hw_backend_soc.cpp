@@ -1,5 +1,5 @@
-// The bridge's hardware on the desktop: the simulated chip of this device (soc/soc.h), whose
-// bus faults reach the driver's callers as failed I/O controls.
+// The bridge driver's hardware on the desktop: the simulated chip of this device, whose bus
+// faults reach the driver's callers as failed I/O controls.
 #include "driver/hw_backend.h"
 #include "soc/soc.h"
 
