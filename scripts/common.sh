@@ -15,7 +15,8 @@ HALYX_EXIT_DISPLAY=123   # the private display did not start, or another run kep
 HALYX_EXIT_TIMEOUT=124   # the watcher stopped a program that ran past HALYX_WATCH_TIMEOUT
 HALYX_EXIT_USAGE=125     # the launcher's own arguments or HALYX_SCREEN
 HALYX_EXIT_START=126     # the program could not be started on the device
-# (halyx-watch.exe returns 124 and 126 itself.)
+HALYX_EXIT_ABNORMAL=127  # the program crashed, or Wine ended with a status that is none of these
+# (halyx-watch.exe returns 124, 126 and 127 itself.)
 
 # Seconds any wait for a lock or for another run may take before it is a failure.
 HALYX_LOCK_WAIT="${HALYX_LOCK_WAIT:-300}"

@@ -92,6 +92,9 @@ halyx_device_enter() {
     halyx_wine_env
     export WINEPREFIX="$HALYX_DEVICE_DIR"
     trap halyx_device_leave EXIT
+    # Interrupted, the run still leaves the session (and, when last, ends it).
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
     while :; do
         halyx_device_lock
         halyx_ensure_prefix "$HALYX_DEVICE_DIR" ||

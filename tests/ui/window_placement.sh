@@ -63,7 +63,7 @@ check_size() {
     halyx_stop_display
     /usr/lib/wine/wineserver -k 2>/dev/null
     /usr/lib/wine/wineserver -w
-    halyx_private_display "$size"
+    halyx_start_display "$size" || { fail "no private display"; return; }
     "$root/halyx-soc" reset >/dev/null || { fail "no simulated device"; return; }
 
     "$root/halyx" &
