@@ -6,6 +6,35 @@ HALYX_BUILD="$HALYX_ROOT/build/windows"
 HALYX_BIN="$HALYX_BUILD/bin"
 WINE64=/usr/lib/wine/wine64
 
+# The launcher's own exit codes, above the program's 0 to 5, so that a script that reads the
+# program's code never takes a failure of the launcher for one of the program's results.
+HALYX_EXIT_PACKAGES=120  # packages missing, or their installation failed
+HALYX_EXIT_BUILD=121     # the build failed
+HALYX_EXIT_DEVICE=122    # the device: unusable folder, no prefix, a lock that stayed taken, deployment
+HALYX_EXIT_DISPLAY=123   # the private display did not start, or another run kept its own too long
+HALYX_EXIT_TIMEOUT=124   # the watcher stopped a program that ran past HALYX_WATCH_TIMEOUT
+HALYX_EXIT_USAGE=125     # the launcher's own arguments or HALYX_SCREEN
+HALYX_EXIT_START=126     # the program could not be started on the device
+HALYX_EXIT_ABNORMAL=127  # the program crashed, or Wine ended with a status that is none of these
+# (halyx-watch.exe returns 124, 126 and 127 itself.)
+
+# Seconds any wait for a lock or for another run may take before it is a failure.
+HALYX_LOCK_WAIT="${HALYX_LOCK_WAIT:-300}"
+
+# Ends the launcher with one line on stderr: $1 is the exit code, the rest the message.
+halyx_fail() {
+    local code=$1
+    shift
+    echo "halyx: $*" >&2
+    exit "$code"
+}
+
+# Runs a command without the launcher's lock descriptors (7 to 9): a process that outlives the
+# run, Wine's server and services or Xvfb, would otherwise hold the run's locks after it.
+halyx_unlocked() {
+    "$@" 7>&- 8>&- 9>&-
+}
+
 HALYX_PACKAGES="wine wine64 g++-mingw-w64-x86-64-posix xvfb xauth ninja-build cmake g++ googletest libmpfr-dev libssl-dev clang-format xdotool imagemagick"
 # The fuzz targets (clang with libFuzzer), the 32-bit Windows build, the ARM build and its emulator.
 HALYX_PACKAGES="$HALYX_PACKAGES clang libclang-rt-14-dev g++-mingw-w64-i686-posix g++-arm-linux-gnueabi qemu-user"
@@ -26,12 +55,10 @@ halyx_ensure_packages() {
     if [ "$(id -u)" = 0 ]; then
         echo "Installing:$missing" >&2
         export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >&2 || {
-            echo "Package installation failed." >&2; exit 1; }
+        apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >&2 ||
+            halyx_fail $HALYX_EXIT_PACKAGES "installing the packages failed:$missing"
     else
-        echo "Halyx needs packages that are not installed. Run:" >&2
-        echo "  sudo apt-get install -y$missing" >&2
-        exit 1
+        halyx_fail $HALYX_EXIT_PACKAGES "packages are missing; run: sudo apt-get install -y$missing"
     fi
 }
 
@@ -39,17 +66,24 @@ halyx_jobs() {
     nproc 2>/dev/null || echo 2
 }
 
-# Configures (once) and builds the Windows preset; extra arguments are build targets.
+# Configures (once) and builds the Windows preset; extra arguments are build targets.  Runs of
+# ./halyx and ./test in one checkout share the build folder, and two builds at once in one
+# folder break each other: a lock beside it lets one build at a time.
 halyx_build_windows() {
-    if [ ! -f "$HALYX_BUILD/build.ninja" ]; then
-        cmake --preset windows -S "$HALYX_ROOT" >/dev/null || return 1
-    fi
-    if [ $# -gt 0 ]; then
-        cmake --build "$HALYX_BUILD" --target "$@" -- -j"$(halyx_jobs)" >/dev/null || {
-            cmake --build "$HALYX_BUILD" --target "$@"; return 1; }
-    else
-        cmake --build "$HALYX_BUILD" -- -j"$(halyx_jobs)"
-    fi
+    mkdir -p "$HALYX_BUILD" || return 1
+    (
+        exec 9>>"$HALYX_BUILD/.build.lock" || exit 1
+        flock -w "$HALYX_LOCK_WAIT" 9 || { echo "halyx: another build held $HALYX_BUILD for $HALYX_LOCK_WAIT s" >&2; exit 1; }
+        if [ ! -f "$HALYX_BUILD/build.ninja" ]; then
+            halyx_unlocked cmake --preset windows -S "$HALYX_ROOT" >/dev/null || exit 1
+        fi
+        if [ $# -gt 0 ]; then
+            halyx_unlocked cmake --build "$HALYX_BUILD" --target "$@" -- -j"$(halyx_jobs)" >/dev/null || {
+                halyx_unlocked cmake --build "$HALYX_BUILD" --target "$@" >&2; exit 1; }
+        else
+            halyx_unlocked cmake --build "$HALYX_BUILD" -- -j"$(halyx_jobs)"
+        fi
+    )
 }
 
 # Wine without its desktop-integration prompts (Mono, Gecko) and, unless asked, without debug output.
@@ -60,13 +94,14 @@ halyx_wine_env() {
     export WINELOADER="$WINE64"
 }
 
-# Creates the Wine prefix named by $1 if it does not exist yet.
+# Creates the Wine prefix named by $1 if it does not exist yet; fails when it cannot.
 halyx_ensure_prefix() {
     export WINEPREFIX="$1"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        mkdir -p "$WINEPREFIX"
-        "$WINE64" wineboot -i >/dev/null 2>&1
-        /usr/lib/wine/wineserver -w
+        mkdir -p "$WINEPREFIX" || return 1
+        halyx_unlocked "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
+        halyx_unlocked /usr/lib/wine/wineserver -w
+        [ -f "$WINEPREFIX/system.reg" ] || return 1
     fi
 }
 
@@ -76,9 +111,10 @@ halyx_ensure_prefix() {
 halyx_prefix_unmanaged() {
     local marker="$WINEPREFIX/.halyx-unmanaged"
     if [ "$1" = yes ] && [ ! -f "$marker" ]; then
-        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 && touch "$marker"
+        halyx_unlocked "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
+            touch "$marker"
     elif [ "$1" = no ] && [ -f "$marker" ]; then
-        "$WINE64" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 && rm -f "$marker"
+        halyx_unlocked "$WINE64" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 && rm -f "$marker"
     fi
 }
 
@@ -88,22 +124,35 @@ halyx_prefix_unmanaged() {
 # they would hold its output pipe open, and ctest, which waits for that pipe to close, would
 # wait for good.  Started here, they hold nothing but /dev/null.
 halyx_start_wine_server() {
-    /usr/lib/wine/wineserver -p
-    "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
+    halyx_unlocked /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+    halyx_unlocked "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 HALYX_XVFB_PID=""
-# Starts a private virtual display of size $1 (WxH, default 1024x768) and points DISPLAY at it;
-# it ends with the calling shell.
-halyx_private_display() {
-    local fifo display size="${1:-1024x768}"
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+# Starts a private virtual display of size $1 (WxH) and points DISPLAY at it; fails with a message
+# when it does not start within 30 s.  HALYX_XVFB_PID is its process.
+halyx_start_display() {
+    local fifo display=""
+    fifo=$(mktemp -u) && mkfifo "$fifo" || return 1
+    # Started directly, not through halyx_unlocked, so that $! is Xvfb itself.
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 7>&- 8>&- 9>&- &
     HALYX_XVFB_PID=$!
-    read -r display <"$fifo"
+    # Xvfb writes the display's number once it takes connections; one that fails writes nothing.
+    read -r -t 30 display <"$fifo"
     rm -f "$fifo"
+    if ! [[ "$display" =~ ^[0-9]+$ ]]; then
+        kill "$HALYX_XVFB_PID" 2>/dev/null
+        HALYX_XVFB_PID=""
+        echo "halyx: the private display of $1 did not start" >&2
+        return 1
+    fi
     export DISPLAY=":$display"
+}
+
+# The same for a script of its own (./test, a test): the display, of size $1 (default 1024x768),
+# ends with the calling shell, and so does the Wine of its WINEPREFIX.
+halyx_private_display() {
+    halyx_start_display "${1:-1024x768}" || return 1
     trap 'halyx_stop_display' EXIT
 }
 

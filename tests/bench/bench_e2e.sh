@@ -5,8 +5,10 @@
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/common.sh"
-unset WINEPREFIX HALYX_SOC
+unset HALYX_SOC
 export HALYX_DEVICE="$HALYX_BUILD/bench-e2e-device"
+# The display's clean-up at the end ends this device's Wine, not the default prefix's.
+export WINEPREFIX="$HALYX_DEVICE"
 VERDICT_GREEN=009628
 FAILURE_RED=D70000
 OK_GREEN=28A03C   # the popup's OK; Apply, of the same face, is disabled while nothing is pending
@@ -30,7 +32,7 @@ popup_gone() { ! popup_shown; }
 # The popup's result: the verdict bar is on the screen.
 result_shown() { halyx_colour_centre $VERDICT_GREEN; }
 
-halyx_private_display 800x480
+halyx_private_display 800x480 || fail "no private display"
 "$root/halyx-soc" reset >/dev/null || fail "reset"
 
 "$root/halyx" &

@@ -26,7 +26,7 @@ wait_for() {
 }
 writes() { "$root/halyx-soc" log | grep -c ' <- '; }
 
-halyx_private_display
+halyx_private_display || fail "no private display"
 "$root/halyx-soc" reset >/dev/null || fail "reset"
 folder="$("$root/halyx" --where)"
 mkdir -p "$folder/profiles"

@@ -17,7 +17,7 @@ fail() {
     exit 1
 }
 
-halyx_private_display 800x480
+halyx_private_display 800x480 || fail "no private display"
 halyx_soc reset >/dev/null || fail "reset"
 profiles="$("$root/halyx" --where)/profiles"
 mkdir -p "$profiles"

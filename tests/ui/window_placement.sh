@@ -47,14 +47,15 @@ diagonal() {
     echo "${out% }"
 }
 
-# Waits (at most $2 seconds) for the process $1 to end; its exit code, or "running".
+# Waits (at most $2 seconds) for the process $1 to end; exit_code is its exit code, or "running".
+# Not in a subshell: only this shell can wait for its child.
 wait_for_exit() {
     local i
+    exit_code=running
     for i in $(seq $(($2 * 10))); do
-        kill -0 "$1" 2>/dev/null || { wait "$1"; echo $?; return; }
+        kill -0 "$1" 2>/dev/null || { wait "$1"; exit_code=$?; return; }
         sleep 0.1
     done
-    echo running
 }
 
 check_size() {
@@ -63,16 +64,23 @@ check_size() {
     halyx_stop_display
     /usr/lib/wine/wineserver -k 2>/dev/null
     /usr/lib/wine/wineserver -w
-    halyx_private_display "$size"
+    halyx_start_display "$size" || { fail "no private display"; return; }
     "$root/halyx-soc" reset >/dev/null || { fail "no simulated device"; return; }
 
     "$root/halyx" &
     program=$!
-    local facts
+    # The probe joins the device's Wine once the run has started it: a Wine process started before
+    # would be ended with whatever was left of the previous size's.
+    local facts i
+    window=""
+    for i in $(seq 300); do
+        window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { fail "no X window for the main window within 30 s"; kill $program; return; }
     facts=$("$WINE64" "$HALYX_BIN/placement_probe.exe") || { fail "the probe saw no window"; kill $program; return; }
     eval "${facts//$'\r'/}"
-    window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' | head -n 1)
-    [ -n "$window" ] || { fail "no X window for the main window"; kill $program; return; }
     eval "$(xdotool getwindowgeometry --shell "$window")"
     local states decorations
     states=$(xprop -id "$window" _NET_WM_STATE)
@@ -109,7 +117,8 @@ check_size() {
     fi
 
     halyx_click_button Close || fail "no Close button on the screen"
-    expect "the exit code after Close" 0 "$(wait_for_exit $program 20)"
+    wait_for_exit $program 20
+    expect "the exit code after Close" 0 "$exit_code"
     kill $program 2>/dev/null
 }
 

@@ -2,12 +2,20 @@
 // Runs a program where no one can answer its message boxes: each box is printed to stderr
 // (caption, icon, text), answered with its default button, and the program's exit code is
 // passed on.  HALYX_WATCH_TIMEOUT (seconds) ends a program that runs longer.
+// Its own outcomes end with codes above the program's 0 to 5, as ./halyx documents them: 124 for
+// a program stopped at the timeout (as `timeout` does), 125 for a wrong call, 126 for a program
+// that could not be started, 127 for a program that ended by a crash or a system status (a code
+// above 255, of which the shell would see only the low byte: 0xC0000005 would read as 5).
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include "watch.h"
 
-const int EXIT_USAGE = 2;
+const int EXIT_TIMED_OUT = 124;
+const int EXIT_USAGE = 125;
+const int EXIT_CANNOT_START = 126;
+const int EXIT_ABNORMAL = 127;
+const DWORD PROGRAM_CODE_MAX = 255;
 
 static void print_utf8(const wchar_t* text)
 {
@@ -72,10 +80,18 @@ int main()
 
     WatchResult result;
     if (!watch_run(command, nullptr, timeout_ms, report_box, &result)) {
-        fputs("halyx-watch: cannot start the program\n", stderr);
-        return EXIT_USAGE;
+        fputs("halyx: the program could not be started on the device\n", stderr);
+        return EXIT_CANNOT_START;
     }
-    if (result.timed_out)
-        fputs("halyx-watch: the program did not end in time and was stopped\n", stderr);
+    if (result.timed_out) {
+        fprintf(stderr, "halyx: the program ran longer than HALYX_WATCH_TIMEOUT=%s s and was stopped\n",
+                timeout);
+        return EXIT_TIMED_OUT;
+    }
+    if (result.exit_code > PROGRAM_CODE_MAX) {
+        fprintf(stderr, "halyx: the program ended abnormally (status 0x%08lX)\n",
+                (unsigned long)result.exit_code);
+        return EXIT_ABNORMAL;
+    }
     return (int)result.exit_code;
 }

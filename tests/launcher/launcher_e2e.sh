@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# ./halyx and ./halyx-soc as a person or a boot script meets them: each failure of the launcher
+# itself ends with its own code above the program's 0 to 5 and one line starting "halyx: "; a
+# fresh device takes the README's session (--where makes profiles/); a relative HALYX_DEVICE is
+# taken from the current folder; Mantis.dll is deployed with the program; --log prints the
+# device's activity log.  Every device lives in this test's folder under the build folder.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/common.sh"
+unset HALYX_SOC DISPLAY WINEPREFIX HALYX_DEVICE HALYX_SCREEN HALYX_WATCH_TIMEOUT
+scratch="$HALYX_BUILD/launcher-e2e"
+# The device with Wine in it is kept between runs (its creation takes seconds); the rest is new.
+rm -rf "$scratch/fresh" "$scratch/stubs" "$scratch/not-a-folder"
+mkdir -p "$scratch"
+cd "$scratch" || exit 1
+touch not-a-folder
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+# A stand-in for a host command, to put in front of PATH: $1 is its folder, $2 its name, $3 its
+# body.
+stub() {
+    mkdir -p "stubs/$1"
+    printf '#!/bin/sh\n%s\n' "$3" >"stubs/$1/$2"
+    chmod +x "stubs/$1/$2"
+}
+stub packages dpkg-query 'exit 1' # no package installed
+stub packages id 'echo 1000'      # not root: nothing is installed, the line to run is printed
+stub build cmake 'exit 1'
+stub display Xvfb 'exit 1'
+
+# Runs "$@" (after `env`) and checks its exit code ($2) and that stderr's lines of the launcher
+# are one, matching $3; $1 names the case.
+expect_failure() {
+    local name=$1 code=$2 pattern=$3 actual lines
+    shift 3
+    env "$@" 2>"$scratch/stderr" >/dev/null </dev/null
+    actual=$?
+    lines=$(grep -c '^halyx: ' "$scratch/stderr")
+    if [ "$actual" != "$code" ] || [ "$lines" != 1 ] || ! grep -q "^halyx: .*$pattern" "$scratch/stderr"; then
+        fail "$name: exit $actual (expected $code), stderr:"
+        cat "$scratch/stderr" >&2
+    fi
+}
+
+export HALYX_DEVICE=device
+"$root/halyx-soc" reset >/dev/null || fail "no device"
+folder="$("$root/halyx" --where)"
+printf 'CPUFRAC=16\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n' >"$folder/profiles/fast.ini"
+
+#               case                                 code  message
+expect_failure "HALYX_SCREEN not WxH"                125 "HALYX_SCREEN must be WIDTHxHEIGHT" \
+    HALYX_SCREEN=large "$root/halyx" fast
+expect_failure "--screenshot without a file"         125 "usage: ./halyx --screenshot" \
+    "$root/halyx" --screenshot
+expect_failure "relative device inside a file"       122 "HALYX_DEVICE $scratch/not-a-folder/device cannot be used" \
+    HALYX_DEVICE=not-a-folder/device "$root/halyx" fast
+expect_failure "the same for ./halyx-soc"            122 "HALYX_DEVICE $scratch/not-a-folder/device cannot be used" \
+    HALYX_DEVICE=not-a-folder/device "$root/halyx-soc" status
+expect_failure "--where inside a file"               122 "cannot be used" \
+    HALYX_DEVICE=not-a-folder/device "$root/halyx" --where
+expect_failure "packages missing"                    120 "packages are missing; run: sudo apt-get install -y wine" \
+    PATH="$scratch/stubs/packages:$PATH" "$root/halyx" fast
+expect_failure "the build fails"                     121 "the build failed" \
+    PATH="$scratch/stubs/build:$PATH" "$root/halyx" fast
+expect_failure "the display does not start"          123 "the private display of 800x480 did not start" \
+    PATH="$scratch/stubs/display:$PATH" "$root/halyx" fast
+expect_failure "the window outlives the timeout"     124 "ran longer than HALYX_WATCH_TIMEOUT=2 s and was stopped" \
+    HALYX_WATCH_TIMEOUT=2 "$root/halyx"
+expect_failure "the program file is not there"       126 "could not be started" \
+    WINEPREFIX="$scratch/device" "$WINE64" "$HALYX_BIN/halyx-watch.exe" 'C:\Program Files\Halyx\Missing.exe'
+
+# A copy that fails is an error, not a run beside the old file: a folder where the file goes.
+rm -rf "$folder/Mantis.dll" && mkdir -p "$folder/Mantis.dll/in the way"
+expect_failure "Mantis.dll cannot be deployed"       122 "cannot deploy Mantis.dll into $folder" \
+    "$root/halyx" fast
+rm -rf "$folder/Mantis.dll"
+
+# The README's session on a fresh device, named relative to the current folder.
+export HALYX_DEVICE=fresh
+where=$("$root/halyx" --where)
+[ "$where" = "$scratch/fresh/drive_c/Program Files/Halyx" ] || fail "--where printed $where"
+[ -d "$where/profiles" ] || fail "--where made no profiles folder"
+[ -f fresh/system.reg ] && fail "--where started Wine"
+"$root/halyx" --log >"$scratch/log" 2>/dev/null || fail "--log without a log did not end with 0"
+[ -s "$scratch/log" ] && fail "--log without a log printed: $(cat "$scratch/log")"
+HALYX_DEVICE="$scratch/device" "$root/halyx" --where >/dev/null # the same device, named absolute
+export HALYX_DEVICE=device
+"$root/halyx-soc" reset >/dev/null || fail "reset"
+"$root/halyx" fast 2>"$scratch/stderr"
+code=$?
+[ $code = 0 ] || { cat "$scratch/stderr" >&2; fail "./halyx fast ended with $code"; }
+"$root/halyx-soc" status | grep -q "540.0 MHz" || fail "./halyx fast did not set 540.0 MHz"
+for f in Halyx.exe Hwbridge.dll Mantis.dll; do
+    cmp -s "$HALYX_BIN/$f" "$folder/$f" || fail "$f is not the build's"
+done
+
+# --log: the older file first, each line as the host writes lines.
+printf '2025-01-31 08:00:00 an older line\r\n' >"$folder/halyx.log.old"
+"$root/halyx" --log >"$scratch/log"
+head -n 1 "$scratch/log" | grep -qx '2025-01-31 08:00:00 an older line' || fail "--log does not begin with halyx.log.old"
+tail -n 1 "$scratch/log" | grep -q 'Start-up apply of "fast": exit 0; read back 540.0 MHz, 1.550 V$' ||
+    fail "--log does not end with the apply"
+grep -q $'\r' "$scratch/log" && fail "--log printed carriage returns"
+rm -f "$folder/halyx.log.old"
+
+[ $failures = 0 ] || exit 1
+echo "launcher: own failures with their codes and one line, fresh and relative devices, deployment, --log: passed"
