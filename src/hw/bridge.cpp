@@ -74,6 +74,10 @@ void bridge_install()
 
     if (register_driver(INSTALLED_DRIVER) || register_driver(DRIVER_LIBRARY))
         return;
+    // A second Halyx started at the same moment (at boot) may have registered the driver since
+    // the probe above; the name is then taken, and the device is there to open.
+    if (bridge_probe())
+        return;
     MessageBoxW(nullptr, L"Failed to register Hwbridge driver.", L"Error", MB_OK | MB_ICONERROR);
 }
 

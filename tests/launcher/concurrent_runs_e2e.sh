@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Several runs on one device at once, as boot scripts and a person at the control tool would
 # start them: eight ./halyx applies of eight different profiles and three ./halyx-soc runs,
-# started together, each end with 0, and the chip's log holds every apply's writes.  Every run
+# started together, each end with 0 without a message box, and the chip's log holds every
+# apply's writes.  Every run
 # has the watcher's deadline, so a hang fails.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -42,6 +43,11 @@ for n in "${!pids[@]}"; do
     [ $code = 0 ] || { echo "FAILED: ${names[$n]} ended with $code" >&2; failures=1; }
 done
 [ $failures = 0 ] || { tail -n +1 "$output"/*; fail "not every run ended with 0"; }
+# Nor did any of them show a message box: a run that found the driver registered by another
+# one, a moment after it looked, has nothing to report.
+for i in 0 1 2 3 4 5 6 7; do
+    ! grep -q '^\[message box\]' "$output/run$i" || { cat "$output/run$i"; fail "./halyx run$i showed a message box"; }
+done
 for i in 0 1 2; do
     grep -q 'MHz' "$output/soc$i" || { cat "$output/soc$i"; fail "./halyx-soc status ($i) printed no clock"; }
 done
