@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "hw/bridge.h"
 #include "hw/clock_regs.h"
+#include "hw/register_turn.h"
 #include "profiles/profile_file.h"
 #include "profiles/text.h"
 
@@ -34,6 +35,7 @@ static void apply_profile(const wchar_t* profile, ApplyResult* result)
         result->exit_code = EXIT_PROFILE_NOT_LOADED;
         return;
     }
+    RegisterTurn turn;
     result->read_back = apply_clock_settings(settings) && read_clock_settings(&result->readback);
     if (result->read_back && settings_equal(result->readback, settings)) {
         result->exit_code = EXIT_DONE;

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include "app/activity_log.h"
 #include "hw/clock_regs.h"
+#include "hw/register_turn.h"
 #include "profiles/profile_dir.h"
 #include "profiles/profile_file.h"
 #include "profiles/text.h"
@@ -43,7 +44,11 @@ void apply_factory_defaults()
     if (MessageBoxW(main_window, L"Reset CPUFRAC / DIV_CPU / VDDD to factory defaults and apply them now?",
                     L"Confirm", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    bool written = apply_clock_settings(FACTORY_DEFAULTS);
+    bool written = false;
+    {
+        RegisterTurn turn;
+        written = apply_clock_settings(FACTORY_DEFAULTS);
+    }
     refresh_from_hardware(false);
     // A failed write must never read as success.
     if (!written) {
@@ -65,9 +70,14 @@ void apply_sliders()
         show_error(reason, L"Cannot apply");
         return;
     }
-    bool written = apply_clock_settings(s);
     ClockSettings r;
-    bool read_back = read_clock_settings(&r);
+    bool written = false;
+    bool read_back = false;
+    {
+        RegisterTurn turn;
+        written = apply_clock_settings(s);
+        read_back = read_clock_settings(&r);
+    }
     // The window shows what the registers hold before any message appears.
     refresh_from_hardware(true);
     const ClockSettings* readback = read_back ? &r : nullptr;

@@ -2,6 +2,7 @@
 // the simulated chip, read back and compared, and the outcome is the exit code.
 #include <gtest/gtest.h>
 #include "program.h"
+#include "started_program.h"
 #include "soc/soc.h"
 
 namespace {
@@ -89,6 +90,24 @@ TEST_F(Headless, SaveInterruptedBetweenItsRenamesIsFinishedBeforeTheApply)
     EXPECT_EQ(cpufrac(), 16);
     EXPECT_EQ(program.read_file(L"profiles\\boot.ini"), FAST_PROFILE);
     EXPECT_EQ(GetFileAttributesW(program.path(L"profiles\\boot.old").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Headless, ApplyWaitsForAnotherProgramsTurnAtTheRegisters)
+{
+    // Another program on the device is changing the registers, and stays inside its turn: the
+    // apply waits, writing nothing, then takes the turn after its longest wait and ends with 0.
+    HANDLE turn = CreateMutexW(nullptr, TRUE, L"Halyx register turn");
+    ASSERT_NE(turn, nullptr);
+    StartedProgram boot(program, L"fast");
+    ASSERT_TRUE(boot.started());
+    DWORD code = 0;
+    EXPECT_FALSE(boot.wait_ended(2000, &code)) << "ended with " << code << " without its turn";
+    EXPECT_EQ(soc_log_count(), 0u);
+    EXPECT_TRUE(boot.wait_ended(30000, &code)) << "still waiting for its turn after 30 s";
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(cpufrac(), 16);
+    ReleaseMutex(turn);
+    CloseHandle(turn);
 }
 
 TEST_F(Headless, MissingProfileEndsWithThree)
