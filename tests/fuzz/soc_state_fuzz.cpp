@@ -59,10 +59,16 @@ void make_file(FuzzInput input, std::vector<uint8_t>& file)
                                    static_cast<uint32_t>(sizeof(SocState))};
         std::memcpy(file.data(), header, sizeof header);
     }
-    if ((flags & SEALED) != 0) {
-        SocState* state = reinterpret_cast<SocState*>(file.data());
+    SocState* state = reinterpret_cast<SocState*>(file.data());
+    // A lock word that names this very process (its id and its start) is a holder that is alive
+    // and is waited for: no file that this process has only now mapped can hold it, since no
+    // thread of the process holds the lock.
+    uint64_t started = 0;
+    soc_process_start(GetCurrentProcess(), &started);
+    if (state->lock == soc_lock_word(GetCurrentProcessId(), started))
+        state->lock = 0;
+    if ((flags & SEALED) != 0)
         state->checksum = soc_state_checksum(state);
-    }
     file.resize(length);
 }
 
