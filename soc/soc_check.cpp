@@ -9,8 +9,6 @@ namespace {
 // Not zero, so that a state of zeros behind a valid header never matches a checksum of zero.
 const uint32_t CHECKSUM_SEED = 0x5EED50C5;
 const uint32_t WORD_BYTES = sizeof(uint32_t);
-// A write a nanosecond for a century stays far below it, and the sequence can never wrap.
-const uint64_t LOG_SEQUENCE_LIMIT = 1ull << 62;
 const uint32_t LOCK_END = offsetof(SocState, lock) + sizeof(LONG64);
 
 static_assert(offsetof(SocState, checksum) % WORD_BYTES == 0 && offsetof(SocState, lock) % 8 == 0,
@@ -55,7 +53,7 @@ bool out_of_range(const SocState* state, char* reason, size_t capacity)
         return say(reason, capacity, "holds log counters out of order (first %llu, next %llu)",
                    state->log_first, state->log_next);
     }
-    if (state->log_next > LOG_SEQUENCE_LIMIT)
+    if (state->log_next > SOC_LOG_SEQUENCE_LIMIT)
         return say(reason, capacity, "holds a log sequence that no chip reaches (%llu)", state->log_next);
     uint32_t active = 0;
     for (const SocFaultSlot& f : state->faults) {

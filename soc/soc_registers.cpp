@@ -54,6 +54,8 @@ void store_byte(SocState* state, uint8_t* target, uint8_t byte)
 // write that a register ignored, the one it kept.
 void log_write(SocState* state, uint32_t address, uint8_t byte, bool ignored)
 {
+    if (state->log_next >= SOC_LOG_SEQUENCE_LIMIT)
+        return;
     ClockSettings fields = decoded_fields(state);
     uint64_t sequence = state->log_next;
     {

@@ -8,6 +8,9 @@
 const uint32_t SOC_STATE_MAGIC = 0x434F5348;  // "HSOC"
 // Raised with every change of the layout; a file of another version powers on afresh, saying so.
 const uint32_t SOC_STATE_VERSION = 2;
+// The highest log sequence a state may hold.  A write a nanosecond for a century stays far below
+// it, so the sequence never wraps; a chip whose file claims it logs no more writes.
+const uint64_t SOC_LOG_SEQUENCE_LIMIT = 1ull << 62;
 
 struct SocFaultSlot {
     uint32_t active;
