@@ -163,6 +163,18 @@ halyx_stop_display() {
     HALYX_XVFB_PID=""
 }
 
+# Waits until "$@" succeeds, looking every tenth of a second, for at most $1 seconds; fails
+# when it never did.  For tests that wait on what the screen or the chip shows.
+halyx_wait_for() {
+    local seconds=$1 i
+    shift
+    for i in $(seq $((seconds * 10))); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # The screen's picture as a checksum.
 halyx_screen_sum() {
     import -window root rgb:- 2>/dev/null | md5sum

@@ -18,15 +18,7 @@ fail() {
         echo "screen: $HALYX_BUILD/bench-e2e-failure.png" >&2
     exit 1
 }
-# Waits (at most 30 s) until "$@" succeeds.
-within_30s() {
-    local i
-    for i in $(seq 300); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+within_30s() { halyx_wait_for 30 "$@"; }
 popup_shown() { xdotool search --onlyvisible --name '^Benchmark$'; }
 popup_gone() { ! popup_shown; }
 # The popup's result: the verdict bar is on the screen.

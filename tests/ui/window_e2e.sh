@@ -2,7 +2,8 @@
 # The window as a person uses it, through ./halyx's deployment on a private display, driven only
 # by X input events: move the CPUFRAC slider with the keyboard, press Apply, save the sliders as
 # a profile by typing its name and Enter, choose it again from the list after a Refresh, and close.
-# Without a window manager Wine is slow to hand over the focus, so each step waits for its effect.
+# Without a window manager Wine is slow to hand over the focus, so each step waits, with a
+# deadline, for its effect on the screen or the chip.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/common.sh"
@@ -33,16 +34,24 @@ done
 window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' | head -n 1)
 [ -n "$window" ] || fail "no main window"
 eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y of the 640 x 320 popup
-at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
+# A click, as a person makes it, and the wait until the screen has shown its effect.
+at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; halyx_screen_settled; }
+# The window's state as the screen shows it: a disabled button's face is not on the screen.
+apply_enabled() { halyx_button_centre Apply; }
+apply_disabled() { ! halyx_button_centre Apply; }
+registers_at_540() { halyx_soc status | grep -q "540.0 MHz"; }
+profile_saved() { [ -f "$profiles/e2e fast.ini" ]; }
 # Centres of the children, from the window's layout at 640 x 320.
 CPUFRAC_SLIDER="190 165"; APPLY="568 158"; SAVE="568 200"; REFRESH="568 74"; CLOSE="568 290"; COMBO="300 22"
 
 # CPUFRAC: Home is position 0 (CPUFRAC 35), 19 steps right are CPUFRAC 16 (540 MHz).
 at $CPUFRAC_SLIDER
-xdotool key Home; xdotool key --delay 30 $(printf 'Right %.0s' $(seq 19)); sleep 0.3
+xdotool key Home; xdotool key --delay 30 $(printf 'Right %.0s' $(seq 19))
+halyx_wait_for 10 apply_enabled || fail "the slider moved away from the registers, but Apply stayed disabled"
+halyx_screen_settled
 halyx_soc log | grep -q "log is empty" || fail "a slider move wrote a register"
 at $APPLY
-halyx_soc status | grep -q "540.0 MHz" || { halyx_soc status; fail "Apply did not set 540 MHz"; }
+halyx_wait_for 10 registers_at_540 || { halyx_soc status; fail "Apply did not set 540 MHz"; }
 # CPUFRAC, then DIV_CPU and DIV_CPU_FRAC_EN; the voltage is unchanged and not written.
 order=$(halyx_soc log | grep -o '0x8004[0-9A-F]* <-' | tr -d ' <-' | tr '\n' ' ')
 [ "$order" = "0x800401B0 0x80040050 0x80040051 " ] || { halyx_soc log; fail "write order: $order"; }
@@ -52,10 +61,9 @@ at $SAVE
 dialog=$(xdotool search --sync --onlyvisible --name '^Save profile$' | head -n 1)
 # Without a window manager the X focus stays where it was; a person would click into the popup.
 xdotool windowfocus --sync "$dialog"
-xdotool type --delay 30 "e2e fast"; sleep 0.3
+xdotool type --delay 30 "e2e fast"
 xdotool key Return
-for i in $(seq 100); do [ -f "$profiles/e2e fast.ini" ] && break; sleep 0.1; done
-[ -f "$profiles/e2e fast.ini" ] || fail "no profile file"
+halyx_wait_for 10 profile_saved || fail "no profile file"
 expected=$(printf '# Norvale VireoSPDSET profile\r\n# CPU clock = 540.000 MHz, VDDD = 1.550 V\r\n[SPDSET]\r\nCPUFRAC=16\r\nDIV_CPU=1\r\nDIV_CPU_FRAC_EN=0\r\nVDDD_TRG=30\r\n' | od -c)
 [ "$(od -c < "$profiles/e2e fast.ini")" = "$expected" ] || { od -c "$profiles/e2e fast.ini"; fail "profile bytes"; }
 
@@ -63,9 +71,12 @@ expected=$(printf '# Norvale VireoSPDSET profile\r\n# CPU clock = 540.000 MHz, V
 # hold, so Apply is disabled and a click on it writes nothing.
 at $REFRESH
 at $CPUFRAC_SLIDER
-xdotool key Home; sleep 0.3
+xdotool key Home
+halyx_wait_for 10 apply_enabled || fail "the slider moved away from the registers, but Apply stayed disabled"
 at $COMBO
-xdotool key Down Return; sleep 3
+xdotool key Down Return
+halyx_wait_for 10 apply_disabled || fail "the profile was not loaded: Apply stayed enabled"
+halyx_screen_settled
 halyx_soc log >/tmp/e2e-log-before.$$
 at $APPLY
 cmp -s /tmp/e2e-log-before.$$ <(halyx_soc log) || fail "the profile was not loaded: Apply wrote"
