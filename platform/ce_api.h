@@ -8,7 +8,8 @@
 //     manager of halyx_platform, and GetProcAddressW, the lookup of an export by a wide name;
 //   - the calls that the desktop answers differently are renamed to the layer's ce_ versions
 //     (ce_layer.h says how each one differs): CreateFileW, DeviceIoControl, CloseHandle, and
-//     the file calls that take device paths such as "\Windows\Hwbridge.dll";
+//     the file calls that take device paths such as "\Windows\Hwbridge.dll", and LoadLibraryW,
+//     which knows the common controls by their CE name;
 //   - the program's `int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR, int)`, CE's wide entry
 //     point, becomes ce_WinMain, which the layer's desktop entry point calls.  The program links
 //     halyx_platform with -municode (and -mwindows for a window program).
@@ -26,6 +27,7 @@
 #define FindFirstFileW ce_FindFirstFileW
 #define MoveFileW ce_MoveFileW
 #define DeleteFileW ce_DeleteFileW
+#define LoadLibraryW ce_LoadLibraryW
 #define WinMain ce_WinMain
 
 #include "ce_window_api.h"  // the window calls and names, as Windows CE has them

@@ -52,6 +52,9 @@ bool ce_desktop_path(LPCWSTR path, wchar_t* out, DWORD capacity);
 // Windows CE's lookup of an export by its wide name (or an ordinal); the desktop has only the
 // narrow GetProcAddress.  A name that is not ASCII finds nothing (ERROR_PROC_NOT_FOUND).
 FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name);
+// Loads a library by Windows CE's name for it: the common controls, CE's "commctrl.dll", are the
+// desktop's comctl32.dll.  Every other name, a path among them, passes unchanged.
+HMODULE WINAPI ce_LoadLibraryW(LPCWSTR name);
 
 // --- The entry point -------------------------------------------------------------------------
 // Windows CE's wide WinMain, defined by the program.  The layer's own entry point calls it with

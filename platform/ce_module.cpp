@@ -1,4 +1,5 @@
-// Exports looked up by name: Windows CE takes the name as wide text, the desktop as narrow.
+// Libraries: Windows CE looks exports up by wide names and knows the common controls by a name
+// of its own.
 #include "ce_layer.h"
 
 // Longer than any export name a program of ours looks up.
@@ -21,4 +22,16 @@ FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name)
             break;
     }
     return GetProcAddress(module, narrow);
+}
+
+// Windows CE's name of the common-controls library, and the desktop's.
+const wchar_t CE_COMMON_CONTROLS[] = L"commctrl.dll";
+const wchar_t DESKTOP_COMMON_CONTROLS[] = L"comctl32.dll";
+
+HMODULE WINAPI ce_LoadLibraryW(LPCWSTR name)
+{
+    // The loader takes library names in any letter case, on the device as on the desktop.
+    if (name != nullptr && lstrcmpiW(name, CE_COMMON_CONTROLS) == 0)
+        name = DESKTOP_COMMON_CONTROLS;
+    return LoadLibraryW(name);
 }

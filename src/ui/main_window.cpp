@@ -22,6 +22,7 @@ namespace {
 const wchar_t PANEL_CLASS[] = L"HalyxPanel";
 const wchar_t INPUT_CLASS[] = L"HalyxInputWnd";
 const wchar_t MAIN_TITLE[] = L"VireoSPDSET v1.1";
+const wchar_t COMMON_CONTROLS_LIBRARY[] = L"commctrl.dll";
 
 const DWORD CHILD_STYLE = WS_CHILD | WS_VISIBLE;
 const DWORD COMBO_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST;
@@ -217,12 +218,31 @@ HWND create_panel(HWND parent, int32_t kind)
                            reinterpret_cast<LPVOID>(static_cast<intptr_t>(kind)));
 }
 
-bool init_window_classes()
+// The trackbar lives in the common-controls library, which the program loads by name when the
+// window first opens rather than importing it: a start-up apply, which never opens a window, then
+// does not load it at every boot.  The library stays loaded for the life of the program, since the
+// sliders' window class is its own.
+bool init_common_controls()
 {
+    typedef BOOL(WINAPI * InitControls)(const INITCOMMONCONTROLSEX*);
+    HMODULE library = LoadLibraryW(COMMON_CONTROLS_LIBRARY);
+    if (library == nullptr)
+        return false;
+    FARPROC entry = GetProcAddressW(library, L"InitCommonControlsEx");
+    if (entry == nullptr)
+        return false;
+    // void (*)() converts to any function type without a warning.
+    InitControls init = reinterpret_cast<InitControls>(reinterpret_cast<void (*)()>(entry));
     INITCOMMONCONTROLSEX controls;
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_BAR_CLASSES;
-    InitCommonControlsEx(&controls);
+    return init(&controls) != FALSE;
+}
+
+bool init_window_classes()
+{
+    if (!init_common_controls())
+        return false;
     create_font_set();
     for (const WindowClass& c : WINDOW_CLASSES) {
         WNDCLASSW window_class;
