@@ -1,4 +1,5 @@
-// Exports looked up by name: Windows CE takes the name as wide text, the desktop as narrow.
+// Exports looked up by name: Windows CE takes the name as wide text, the desktop as narrow.  A
+// digit computation comes back judged by the simulated chip (ce_computation.cpp).
 #include "ce_layer.h"
 
 // Longer than any export name a program of ours looks up.
@@ -20,5 +21,5 @@ FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name)
         if (name[i] == 0)
             break;
     }
-    return GetProcAddress(module, narrow);
+    return ce_judged_export(narrow, GetProcAddress(module, narrow));
 }

@@ -289,7 +289,7 @@ TEST_F(Tool, DamagedStateFilePowersOnAfreshAndSaysSo)
              as_state(b)->version = 1;
              b.resize(80);
          },
-         "has an older layout (version 1, not 2)", AS_DAMAGED},
+         "has an older layout (version 1, not 3)", AS_DAMAGED},
         {"a log of 4294967295 entries", [](std::vector<uint8_t>& b) { as_state(b)->log_next = 0; },
          "holds log counters out of order (first 1, next 0)", SEALED},
         {"a next device id of 0", [](std::vector<uint8_t>& b) { as_state(b)->device_next_id = 0; },

@@ -241,3 +241,86 @@ BOOL UnmapViewOfFile(const void* view)
 {
     return view == view_memory;
 }
+
+// The file's times never change: the path always names the file that is mapped.
+BOOL GetFileAttributesExW(LPCWSTR, GET_FILEEX_INFO_LEVELS, void* data)
+{
+    *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(data) = WIN32_FILE_ATTRIBUTE_DATA();
+    return TRUE;
+}
+
+BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS, void* data, DWORD)
+{
+    if (file != &file_token)
+        return FALSE;
+    *static_cast<FILE_BASIC_INFO*>(data) = FILE_BASIC_INFO();
+    return TRUE;
+}
+
+void GetSystemTimeAsFileTime(FILETIME* time)
+{
+    *time = {0x89ABCDEF, 0x01D9A5B3};
+}
+
+LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand)
+{
+    LONG old = *target;
+    if (old == comparand)
+        *target = exchange;
+    return old;
+}
+
+LONG InterlockedExchange(volatile LONG* target, LONG value)
+{
+    LONG old = *target;
+    *target = value;
+    return old;
+}
+
+namespace {
+uint32_t freezes = 0;
+}
+
+uint32_t soc_host_freezes()
+{
+    return freezes;
+}
+
+// A process cannot end itself here: the end is counted and the simulation goes on.
+BOOL TerminateProcess(HANDLE process, UINT)
+{
+    if (process == &process_token)
+        ++freezes;
+    return FALSE;
+}
+
+// No other process exists, so none is told to end, and none listens.
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCWSTR)
+{
+    return nullptr;
+}
+
+HANDLE OpenEventW(DWORD, BOOL, LPCWSTR)
+{
+    return nullptr;
+}
+
+BOOL SetEvent(HANDLE)
+{
+    return FALSE;
+}
+
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE, void*, DWORD, DWORD*)
+{
+    return nullptr;
+}
+
+BOOL GetModuleHandleExW(DWORD, LPCWSTR, HMODULE*)
+{
+    return FALSE;
+}
+
+HMODULE GetModuleHandleW(LPCWSTR)
+{
+    return nullptr;
+}
