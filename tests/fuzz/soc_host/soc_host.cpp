@@ -34,19 +34,46 @@ DWORD GetCurrentProcessId()
     return 4242;
 }
 
-LONG64 InterlockedCompareExchange64(volatile LONG64* target, LONG64 exchange, LONG64 comparand)
+namespace {
+
+// One thread: an interlocked operation is a plain one.
+template <typename Word>
+Word compare_exchange(volatile Word* target, Word exchange, Word comparand)
 {
-    LONG64 old = *target;
+    Word old = *target;
     if (old == comparand)
         *target = exchange;
     return old;
 }
 
-LONG64 InterlockedExchange64(volatile LONG64* target, LONG64 value)
+template <typename Word>
+Word exchange_word(volatile Word* target, Word value)
 {
-    LONG64 old = *target;
+    Word old = *target;
     *target = value;
     return old;
+}
+
+}  // namespace
+
+LONG64 InterlockedCompareExchange64(volatile LONG64* target, LONG64 exchange, LONG64 comparand)
+{
+    return compare_exchange(target, exchange, comparand);
+}
+
+LONG64 InterlockedExchange64(volatile LONG64* target, LONG64 value)
+{
+    return exchange_word(target, value);
+}
+
+LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand)
+{
+    return compare_exchange(target, exchange, comparand);
+}
+
+LONG InterlockedExchange(volatile LONG* target, LONG value)
+{
+    return exchange_word(target, value);
 }
 
 namespace {
@@ -260,21 +287,6 @@ BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS, void* 
 void GetSystemTimeAsFileTime(FILETIME* time)
 {
     *time = {0x89ABCDEF, 0x01D9A5B3};
-}
-
-LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand)
-{
-    LONG old = *target;
-    if (old == comparand)
-        *target = exchange;
-    return old;
-}
-
-LONG InterlockedExchange(volatile LONG* target, LONG value)
-{
-    LONG old = *target;
-    *target = value;
-    return old;
 }
 
 namespace {
