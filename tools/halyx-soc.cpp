@@ -4,7 +4,7 @@
 //
 //   halyx-soc status                 registers, fields, clock, voltage, HWB0:, faults, log, and
 //                                    whether the state file was found damaged
-//   halyx-soc reset                  reboot the chip
+//   halyx-soc reset                  reboot the chip (its silicon stays)
 //   halyx-soc set FIELD=VALUE ...    change fields (CPUFRAC, DIV_CPU, DIV_CPU_FRAC_EN, VDDD_TRG)
 //   halyx-soc fail read|write|ignore ADDRESS [once] [after N]
 //                                    inject a bus fault
@@ -64,7 +64,7 @@ const char USAGE[] =
     "  status                     the four clock registers, the clock and voltage they make,\n"
     "                             whether \"HWB0:\" is registered, the faults and the log\n"
     "  reset                      reboot the chip: power-on registers, no faults, empty log,\n"
-    "                             no registered driver\n"
+    "                             no registered driver, no hang record; the silicon stays\n"
     "  set FIELD=VALUE ...        change fields as another agent on the chip would (logged);\n"
     "                             CPUFRAC 0-63, DIV_CPU 0-63, DIV_CPU_FRAC_EN 0-1, VDDD_TRG 0-31\n"
     "  fail read|write|ignore ADDRESS [once] [after N]\n"
@@ -321,7 +321,8 @@ int command_reset(int, wchar_t**)
 {
     if (!soc_reset())
         return chip_unavailable();
-    print("The chip has rebooted: power-on registers, no faults, empty log, no registered driver.\n");
+    print("The chip has rebooted: power-on registers, no faults, empty log, no registered driver, no "
+          "hang; its silicon stays.\n");
     return EXIT_OK;
 }
 

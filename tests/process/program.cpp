@@ -76,6 +76,7 @@ DeployedProgram::DeployedProgram(bool with_driver, size_t folder_length)
 
 bool DeployedProgram::attach_chip() const
 {
+    soc_observe_from_outside();
     return soc_attach_path(path(L"soc.state").c_str());
 }
 

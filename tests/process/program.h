@@ -17,7 +17,8 @@ public:
     WatchResult run(const std::wstring& arguments) const;
     // Runs it to its main window, which is then closed as a user would close it.
     WatchResult run_window(const std::wstring& arguments) const;
-    // Maps the program's simulated chip into the test, to prepare it and to read its log.
+    // Maps the program's simulated chip into the test, to prepare it and to read its log; the
+    // test looks from outside, so a hang of the chip does not end it.
     bool attach_chip() const;
     // Registers the folder's Hwbridge.dll on the program's chip, as an earlier start would have:
     // the program then opens it without installing it into the shared \Windows folder, so a test
