@@ -63,8 +63,15 @@ HANDLE open_named(int64_t word, DWORD access)
     return process;
 }
 
+// Set by the listening thread once it waits: a process that ends while a thread of it is still
+// starting can make Wine report an error of its own.
+volatile LONG listener_waits = 0;
+// How long a start of the listener may take before the process goes on without waiting for it.
+const DWORD LISTENER_START_MS = 5000;
+
 DWORD WINAPI wait_to_be_ended(void* event)
 {
+    InterlockedExchange(&listener_waits, 1);
     if (WaitForSingleObject(static_cast<HANDLE>(event), INFINITE) == WAIT_OBJECT_0)
         TerminateProcess(GetCurrentProcess(), SOC_FROZEN_EXIT_CODE);
     return 0;
@@ -184,5 +191,8 @@ void soc_process_listen()
         listening = 0;
         return;
     }
+    DWORD start = GetTickCount();
+    while (listener_waits == 0 && GetTickCount() - start < LISTENER_START_MS)
+        Sleep(0);
     CloseHandle(thread);
 }

@@ -336,3 +336,10 @@ HMODULE GetModuleHandleW(LPCWSTR)
 {
     return nullptr;
 }
+
+DWORD GetTickCount()
+{
+    return 0;
+}
+
+void Sleep(DWORD) { }

@@ -115,3 +115,5 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, size_t stack, LPTHREAD_START
                     void* parameter, DWORD flags, DWORD* thread_id);
 BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module);
 HMODULE GetModuleHandleW(LPCWSTR name);
+DWORD GetTickCount();
+void Sleep(DWORD milliseconds);
