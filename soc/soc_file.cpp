@@ -15,9 +15,10 @@ struct Attachment {
     wchar_t path[SOC_PATH_UNITS];
     uint64_t hangs_seen;  // the state's count of hangs when this process last looked
     bool observer;        // soc_observe_from_outside
+    DWORD looked;         // the tick of the last look at the path
 };
 
-Attachment attachment = {nullptr, INVALID_HANDLE_VALUE, {0}, 0, false};
+Attachment attachment = {nullptr, INVALID_HANDLE_VALUE, {0}, 0, false, 0};
 
 // Mappings of files that the path stopped naming, with their handles: left open until the
 // detach, since another thread of the process may still be using one.
@@ -267,6 +268,7 @@ bool soc_attach()
     attachment.state = state;
     attachment.file = file;
     wcscpy(attachment.path, path);
+    attachment.looked = GetTickCount();
     soc_process_listen();
     return true;
 }
@@ -318,8 +320,14 @@ SocState* soc_state()
 {
     if (attachment.state == nullptr && !soc_attach())
         return nullptr;
-    if (!still_named())
-        follow_the_path();
+    // Accesses within one tick of the system's clock are one moment of the device: the path is
+    // looked at once in it, which keeps a register access as cheap as the lock.
+    DWORD tick = GetTickCount();
+    if (tick != attachment.looked) {
+        attachment.looked = tick;
+        if (!still_named())
+            follow_the_path();
+    }
     return attachment.state;
 }
 

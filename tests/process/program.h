@@ -34,6 +34,9 @@ private:
 
 // The folder of the running test program, where the build puts every binary.
 std::wstring build_folder();
+// The top-level window of that class of the process, or null.  Other test programs on the
+// display have windows of the same classes.
+HWND process_window(DWORD process, const wchar_t* class_name);
 std::string read_whole_file(const std::wstring& path);
 std::string narrow(const std::wstring& text);
 // Removes folder with everything in it.
