@@ -114,8 +114,9 @@ void format_percentage(int64_t ppm, char* text, size_t capacity)
     }
     char number[32];
     uint64_t magnitude = ppm < 0 ? static_cast<uint64_t>(-ppm) : static_cast<uint64_t>(ppm);
-    // Two significant decimals are enough for a share; more only where a small one needs them.
-    uint64_t shown = magnitude < PERCENT_PPM ? magnitude / 10 * 10 : magnitude / 1000 * 1000;
+    // Rounded to two significant digits below 1 %, to a tenth of a percent above.
+    uint64_t step = magnitude < PERCENT_PPM ? PERCENT_PPM / 100 : PERCENT_PPM / 10;
+    uint64_t shown = (magnitude + step / 2) / step * step;
     format_scaled(shown, PERCENT_DECIMALS, 1, number, sizeof number);
     snprintf(text, capacity, "%s%s %%", ppm < 0 ? "-" : "", number);
 }

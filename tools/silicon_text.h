@@ -14,8 +14,8 @@ bool parse_percentage(const wchar_t* text, uint32_t* ppm);
 
 // The curve as the tool takes it: "200@0.900 350@1.100 ...".
 void format_curve(const SocSilicon& silicon, char* text, size_t capacity);
-// A share in ppm as a percentage with as many decimals as it needs, at least one: "5.0 %",
-// "-16.6 %", "0.47 %".
+// A share in ppm as a percentage, rounded to two significant digits below 1 % and to a tenth
+// above: "5.0 %", "-16.6 %", "0.47 %".
 void format_percentage(int64_t ppm, char* text, size_t capacity);
 // What a point in the silicon's zone means for a computation, in words.
 void format_zone(const SocSilicon& silicon, int64_t excess_ppm, char* text, size_t capacity);

@@ -160,7 +160,7 @@ TEST_F(Tool, SiliconIsGivenShownAndTakenAway)
     EXPECT_EQ(typical.exit_code, 0u) << typical.errors;
     for (const char* line :
          {"silicon          typical: 200@0.900 350@1.100 470@1.300 545@1.550, margin 5.0 %, seed 1\n",
-          "limit            545.0 MHz at 1.550 V\n", "excess           -16.5 %\n",
+          "limit            545.0 MHz at 1.550 V\n", "excess           -16.6 %\n",
           "zone             stable\n"}) {
         EXPECT_TRUE(contains(typical.output, line)) << line << "in:\n" << typical.output;
     }
@@ -179,7 +179,7 @@ TEST_F(Tool, SiliconIsGivenShownAndTakenAway)
     EXPECT_EQ(halyx_soc(L"set CPUFRAC=16 VDDD_TRG=27").exit_code, 0u);
     ToolRun status = halyx_soc(L"status");
     for (const char* line : {"silicon          430@1.200 520@1.450 560.5@1.550, margin 3.0 %, seed 9\n",
-                             "limit            530.1 MHz at 1.475 V\n", "excess           1.8 %\n",
+                             "limit            530.1 MHz at 1.475 V\n", "excess           1.9 %\n",
                              "zone             marginal: every computation gets digits wrong\n"}) {
         EXPECT_TRUE(contains(status.output, line)) << line << "in:\n" << status.output;
     }
@@ -211,7 +211,7 @@ TEST_F(Tool, SetPastTheMarginHangsTheChipAndEndsTheTool)
 
     ToolRun hang = halyx_soc(L"hang");
     EXPECT_EQ(hang.exit_code, 0u);
-    EXPECT_EQ(hang.output.rfind("hung at 576.0 MHz, 1.550 V, 5.6 % over the curve, on 20", 0), 0u)
+    EXPECT_EQ(hang.output.rfind("hung at 576.0 MHz, 1.550 V, 5.7 % over the curve, on 20", 0), 0u)
         << hang.output;
     EXPECT_TRUE(
         contains(hang.output, ", at the write 0x800401B0 <- 0x8F (log 1); the chip was power-cycled\n"))
