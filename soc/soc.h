@@ -9,7 +9,10 @@
 // missing file starts in the power-on state.  A file that is damaged (of another length, layout
 // or checksum, or with counters out of range) is said to be so on standard error and powers on
 // afresh; soc_damage tells it afterwards.  A process maps the file once and keeps it mapped;
-// every access takes a spin lock inside the mapping, so processes see one consistent chip.
+// every access takes a spin lock inside the mapping, so processes see one consistent chip.  When
+// the path stops naming the mapped file (it was removed, moved away or replaced), the next
+// access, looking at most once a tick of the system clock, maps the file the path names now, as
+// after a reboot of the device.
 //
 // Every call attaches on first use.  Attach and detach belong to one thread of a process; the
 // accesses may come from any thread and any process.

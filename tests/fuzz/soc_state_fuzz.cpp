@@ -117,11 +117,19 @@ void use_silicon()
     SocOperatingPoint point;
     soc_silicon(&silicon);
     soc_operating_point(&point);
-    char digits[] = "31415926535897932384";
-    const uint32_t count = sizeof digits - 1;
-    soc_judge_run(point.excess_ppm, 1000, digits, count);
-    for (uint32_t i = 0; i < count; ++i)
-        FUZZ_CHECK(digits[i] >= '0' && digits[i] <= '9', "spoilt digits are digits");
+    const char right[] = "31415926535897932384";
+    char digits[sizeof right];
+    const uint32_t count = sizeof right - 1;
+    for (int64_t excess : {point.excess_ppm, static_cast<int64_t>(silicon.margin_ppm / 2)}) {
+        std::memcpy(digits, right, sizeof right);
+        uint32_t wrong = soc_judge_run(excess, 1000, digits, count);
+        uint32_t differ = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            FUZZ_CHECK(digits[i] >= '0' && digits[i] <= '9', "spoilt digits are digits");
+            differ += digits[i] != right[i] ? 1 : 0;
+        }
+        FUZZ_CHECK(differ == wrong, "as many digits are wrong as the run says");
+    }
     soc_set_silicon(SOC_TYPICAL_SILICON);
     uint32_t freezes = soc_host_freezes();
     bool written = soc_update(CPUFRAC_ADDRESS, CPUFRAC_MASK, CPUFRAC_MIN);
