@@ -52,6 +52,9 @@ bool ce_desktop_path(LPCWSTR path, wchar_t* out, DWORD capacity);
 // Windows CE's lookup of an export by its wide name (or an ordinal); the desktop has only the
 // narrow GetProcAddress.  A name that is not ASCII finds nothing (ERROR_PROC_NOT_FOUND).
 FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name);
+// The export as the program gets it: a digit computation (Mantis_Compute) wrapped so that its
+// digits carry the errors of the simulated chip's operating point; anything else unchanged.
+FARPROC ce_judged_export(const char* name, FARPROC entry);
 // Loads a library by Windows CE's name for it: the common controls, CE's "commctrl.dll", are the
 // desktop's comctl32.dll.  Every other name, a path among them, passes unchanged.
 HMODULE WINAPI ce_LoadLibraryW(LPCWSTR name);

@@ -1,5 +1,5 @@
-// Libraries: Windows CE looks exports up by wide names and knows the common controls by a name
-// of its own.
+// Libraries: Windows CE looks exports up by wide names, and knows the common controls by a name
+// of its own.  A digit computation comes back judged by the simulated chip (ce_computation.cpp).
 #include "ce_layer.h"
 
 // Longer than any export name a program of ours looks up.
@@ -21,7 +21,7 @@ FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name)
         if (name[i] == 0)
             break;
     }
-    return GetProcAddress(module, narrow);
+    return ce_judged_export(narrow, GetProcAddress(module, narrow));
 }
 
 // Windows CE's name of the common-controls library, and the desktop's.

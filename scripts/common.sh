@@ -17,6 +17,7 @@ HALYX_EXIT_USAGE=125     # the launcher's own arguments or HALYX_SCREEN
 HALYX_EXIT_START=126     # the program could not be started on the device
 HALYX_EXIT_ABNORMAL=127  # the program crashed, or Wine ended with a status that is none of these
 # (halyx-watch.exe returns 124, 126 and 127 itself.)
+HALYX_EXIT_HUNG=128      # the simulated device hung and was power-cycled (soc.h, SOC_FROZEN_EXIT_CODE)
 
 # Seconds any wait for a lock or for another run may take before it is a failure.
 HALYX_LOCK_WAIT="${HALYX_LOCK_WAIT:-300}"
@@ -27,6 +28,19 @@ halyx_fail() {
     shift
     echo "halyx: $*" >&2
     exit "$code"
+}
+
+# Ends the launcher after a program that the simulated chip's hang ended (its exit code was
+# HALYX_EXIT_HUNG), saying where the chip hung, from its state file's hang record.
+halyx_hung() {
+    local record point
+    record=$(halyx_unlocked "$WINE64" "$HALYX_BIN/halyx-soc.exe" hang 2>/dev/null </dev/null)
+    if [[ "$record" =~ ^hung\ at\ ([0-9.]+\ MHz,\ [0-9.]+\ V), ]]; then
+        point=" at ${BASH_REMATCH[1]}"
+    else
+        point=""
+    fi
+    halyx_fail $HALYX_EXIT_HUNG "the simulated device hung$point and was power-cycled"
 }
 
 # Runs a command without the launcher's lock descriptors (7 to 9): a process that outlives the

@@ -46,6 +46,34 @@ bool say(char* reason, size_t capacity, const char* format, unsigned long long a
     return true;
 }
 
+// The silicon is judged by interpolation between its points, which needs them in order.
+bool silicon_out_of_range(const SocState* state, char* reason, size_t capacity)
+{
+    if (!soc_silicon_valid(state->silicon)) {
+        return say(reason, capacity,
+                   "holds a stability curve that no chip has (%llu points, margin %llu ppm)",
+                   state->silicon.points, state->silicon.margin_ppm);
+    }
+    if (state->hung > 1 || state->last_run.judged > 1)
+        return say(reason, capacity, "holds a hang or run record of no known kind");
+    return false;
+}
+
+bool processes_out_of_range(const SocState* state, char* reason, size_t capacity)
+{
+    for (const SocProcessSlot& p : state->processes) {
+        if ((p.word == 0) != (p.attachments == 0) || p.attachments > SOC_ATTACHMENTS_MAX || p.observer > 1) {
+            return say(reason, capacity, "holds an attached process of no known kind (%llu attachments)",
+                       p.attachments);
+        }
+        for (const SocProcessSlot& other : state->processes) {
+            if (&other != &p && p.word != 0 && other.word == p.word)
+                return say(reason, capacity, "holds an attached process twice");
+        }
+    }
+    return false;
+}
+
 // The counters and records behind a sound header, as the accessors rely on them.
 bool out_of_range(const SocState* state, char* reason, size_t capacity)
 {
@@ -90,7 +118,7 @@ bool out_of_range(const SocState* state, char* reason, size_t capacity)
     }
     if (memchr(state->damage, 0, sizeof state->damage) == nullptr)
         return say(reason, capacity, "holds a note of damage without an end");
-    return false;
+    return silicon_out_of_range(state, reason, capacity) || processes_out_of_range(state, reason, capacity);
 }
 
 }  // namespace

@@ -11,10 +11,26 @@ const wchar_t PROGRAM_DATA_FALLBACK[] = L"C:\\ProgramData";
 
 struct Attachment {
     SocState* state;
+    HANDLE file;  // kept open, to tell whether the path still names the file that is mapped
     wchar_t path[SOC_PATH_UNITS];
+    uint64_t hangs_seen;  // the state's count of hangs when this process last looked
+    bool observer;        // soc_observe_from_outside
+    DWORD looked;         // the tick of the last look at the path
 };
 
-Attachment attachment = {nullptr, {0}};
+Attachment attachment = {nullptr, INVALID_HANDLE_VALUE, {0}, 0, false, 0};
+
+// Mappings of files that the path stopped naming, with their handles: left open until the
+// detach, since another thread of the process may still be using one.
+struct Retired {
+    SocState* state;
+    HANDLE file;
+};
+const uint32_t RETIRED_CAPACITY = 4;
+Retired retired[RETIRED_CAPACITY];
+uint32_t retired_count = 0;
+// Set while a thread maps the file the path names now, so that one thread does it.
+volatile LONG following = 0;
 
 bool append(wchar_t* buffer, size_t capacity, const wchar_t* text)
 {
@@ -103,7 +119,8 @@ bool create_folders(const wchar_t* file_path)
     return true;
 }
 
-SocState* map_file(const wchar_t* path)
+// Maps the file at `path`, keeping `*kept` open on it, and attaches this process to it.
+SocState* map_file(const wchar_t* path, HANDLE* kept)
 {
     if (!create_folders(path))
         return nullptr;
@@ -131,8 +148,8 @@ SocState* map_file(const wchar_t* path)
     }
     HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0, sizeof(SocState), nullptr);
     DWORD error = GetLastError();
-    CloseHandle(file);
     if (mapping == nullptr) {
+        CloseHandle(file);
         SetLastError(error);
         return nullptr;
     }
@@ -140,6 +157,7 @@ SocState* map_file(const wchar_t* path)
     error = GetLastError();
     CloseHandle(mapping);
     if (view == nullptr) {
+        CloseHandle(file);
         SetLastError(error);
         return nullptr;
     }
@@ -155,7 +173,82 @@ SocState* map_file(const wchar_t* path)
         soc_report_damage(path, reason);
         soc_power_on(state, reason);
     }
+    soc_process_attach(state, attachment.observer);
+    attachment.hangs_seen = state->hangs;
+    *kept = file;
     return state;
+}
+
+void unmap(SocState* state)
+{
+    {
+        SocLocked locked(state);
+        soc_process_detach(state);
+    }
+    UnmapViewOfFile(state);
+}
+
+// The path names another file than the one mapped, or none: the device's state file was
+// removed or replaced, so the chip this process knew is gone.  Behaves as after a reboot: maps
+// the file the path names now, a new one when there is none, and keeps the old mapping for
+// threads that still use it.
+void follow_the_path()
+{
+    if (InterlockedCompareExchange(&following, 1, 0) != 0) {
+        while (following != 0)
+            SwitchToThread();
+        return;
+    }
+    HANDLE file = INVALID_HANDLE_VALUE;
+    SocState* state = map_file(attachment.path, &file);
+    if (state != nullptr) {
+        if (retired_count == RETIRED_CAPACITY) {
+            UnmapViewOfFile(retired[0].state);
+            CloseHandle(retired[0].file);
+            for (uint32_t i = 1; i < RETIRED_CAPACITY; ++i)
+                retired[i - 1] = retired[i];
+            --retired_count;
+        }
+        {
+            SocLocked locked(attachment.state);
+            soc_process_detach(attachment.state);
+        }
+        retired[retired_count++] = {attachment.state, attachment.file};
+        attachment.file = file;
+        attachment.state = state;
+    }
+    InterlockedExchange(&following, 0);
+}
+
+bool same_time(const FILETIME& a, const LARGE_INTEGER& b)
+{
+    return ((static_cast<uint64_t>(a.dwHighDateTime) << 32) | a.dwLowDateTime) ==
+           static_cast<uint64_t>(b.QuadPart);
+}
+
+bool same_times(const WIN32_FILE_ATTRIBUTE_DATA& named, const FILE_BASIC_INFO& mapped)
+{
+    return same_time(named.ftLastWriteTime, mapped.LastWriteTime) &&
+           same_time(named.ftCreationTime, mapped.CreationTime);
+}
+
+// Whether the path still names the mapped file: the times the path's file has are the mapped
+// file's.  Two files never share them to the 100 ns; a write that lands between the two looks
+// is allowed for by looking at the mapped file on both sides of the path.  Costs two looks at
+// file metadata, not a sum of the file.
+bool still_named()
+{
+    FILE_BASIC_INFO before;
+    FILE_BASIC_INFO after;
+    WIN32_FILE_ATTRIBUTE_DATA named;
+    if (!GetFileInformationByHandleEx(attachment.file, FileBasicInfo, &before, sizeof before))
+        return true;  // nothing to compare with: keep what is mapped
+    if (!GetFileAttributesExW(attachment.path, GetFileExInfoStandard, &named))
+        return false;
+    if (same_times(named, before))
+        return true;
+    return GetFileInformationByHandleEx(attachment.file, FileBasicInfo, &after, sizeof after) &&
+           same_times(named, after);
 }
 
 }  // namespace
@@ -168,11 +261,15 @@ bool soc_attach()
     if (attachment.state != nullptr && _wcsicmp(path, attachment.path) == 0)
         return true;
     soc_detach();
-    SocState* state = map_file(path);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    SocState* state = map_file(path, &file);
     if (state == nullptr)
         return false;
     attachment.state = state;
+    attachment.file = file;
     wcscpy(attachment.path, path);
+    attachment.looked = GetTickCount();
+    soc_process_listen();
     return true;
 }
 
@@ -189,10 +286,17 @@ bool soc_attach_path(const wchar_t* path)
 
 void soc_detach()
 {
+    for (uint32_t i = 0; i < retired_count; ++i) {
+        UnmapViewOfFile(retired[i].state);
+        CloseHandle(retired[i].file);
+    }
+    retired_count = 0;
     if (attachment.state == nullptr)
         return;
-    UnmapViewOfFile(attachment.state);
+    unmap(attachment.state);
+    CloseHandle(attachment.file);
     attachment.state = nullptr;
+    attachment.file = INVALID_HANDLE_VALUE;
     attachment.path[0] = 0;
 }
 
@@ -216,5 +320,38 @@ SocState* soc_state()
 {
     if (attachment.state == nullptr && !soc_attach())
         return nullptr;
+    // Accesses within one tick of the system's clock are one moment of the device: the path is
+    // looked at once in it, which keeps a register access as cheap as the lock.
+    DWORD tick = GetTickCount();
+    if (tick != attachment.looked) {
+        attachment.looked = tick;
+        if (!still_named())
+            follow_the_path();
+    }
     return attachment.state;
+}
+
+void soc_end_if_frozen(SocState* state)
+{
+    if (state != attachment.state || state->hangs == attachment.hangs_seen)
+        return;
+    if (soc_observing(state)) {
+        attachment.hangs_seen = state->hangs;
+        return;
+    }
+    soc_freeze(state);
+}
+
+bool soc_observing(const SocState* state)
+{
+    return attachment.observer || soc_process_observes(state);
+}
+
+void soc_observe_from_outside()
+{
+    attachment.observer = true;
+    if (attachment.state == nullptr)
+        return;
+    SocLocked locked(attachment.state);
+    soc_process_observe(attachment.state);
 }

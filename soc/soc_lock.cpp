@@ -14,7 +14,9 @@ const int PROCESS_ID_SHIFT = 32;
 // This process's own lock word, found on first use (the same value whichever thread finds it).
 volatile LONG64 own_word = 0;
 
-LONG64 self_word()
+}  // namespace
+
+int64_t soc_self_word()
 {
     if (own_word == 0) {
         uint64_t started = 0;
@@ -24,18 +26,17 @@ LONG64 self_word()
     return own_word;
 }
 
-DWORD holder_id(LONG64 word)
+uint32_t soc_word_process_id(int64_t word)
 {
-    return static_cast<DWORD>(static_cast<uint64_t>(word) >> PROCESS_ID_SHIFT);
+    return static_cast<uint32_t>(static_cast<uint64_t>(word) >> PROCESS_ID_SHIFT);
 }
 
-// True when the process that the lock word names has ended: no process has its id, or the one
-// that has it now started at another time.
-bool holder_gone(LONG64 word)
+// Ended: no process has its id, or the one that has it now started at another time.
+bool soc_process_gone(int64_t word)
 {
-    DWORD id = holder_id(word);
+    DWORD id = soc_word_process_id(word);
     if (id == GetCurrentProcessId())
-        return word != self_word();  // an earlier process of this id
+        return word != soc_self_word();  // an earlier process of this id
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id);
     if (process == nullptr)
         return GetLastError() == ERROR_INVALID_PARAMETER;
@@ -46,8 +47,6 @@ bool holder_gone(LONG64 word)
     CloseHandle(process);
     return gone;
 }
-
-}  // namespace
 
 int64_t soc_lock_word(uint32_t process_id, uint64_t start_time)
 {
@@ -69,7 +68,7 @@ bool soc_process_start(HANDLE process, uint64_t* start_time)
 
 void soc_lock(SocState* state)
 {
-    const LONG64 self = self_word();
+    const LONG64 self = soc_self_word();
     for (uint32_t spins = 1;; ++spins) {
         LONG64 owner = state->lock;
         if (owner == 0) {
@@ -78,8 +77,8 @@ void soc_lock(SocState* state)
             continue;
         }
         // A word of this process's id is judged at once: no system call is needed for it.
-        bool look = spins % SPINS_PER_OWNER_CHECK == 0 || holder_id(owner) == GetCurrentProcessId();
-        if (look && owner != self && holder_gone(owner) &&
+        bool look = spins % SPINS_PER_OWNER_CHECK == 0 || soc_word_process_id(owner) == GetCurrentProcessId();
+        if (look && owner != self && soc_process_gone(owner) &&
             InterlockedCompareExchange64(&state->lock, self, owner) == owner) {
             return;
         }

@@ -16,62 +16,10 @@ uint8_t* register_byte(SocState* state, uint32_t address)
     return nullptr;
 }
 
-uint8_t field_byte(SocState* state, uint32_t address)
-{
-    return *register_byte(state, address);
-}
-
-ClockSettings decoded_fields(SocState* state)
-{
-    ClockSettings s;
-    s.cpufrac = field_byte(state, CPUFRAC_ADDRESS) & CPUFRAC_MASK;
-    s.div_cpu = field_byte(state, DIV_CPU_ADDRESS) & DIV_CPU_MASK;
-    s.div_cpu_frac_en =
-        (field_byte(state, DIV_CPU_FRAC_EN_ADDRESS) & DIV_CPU_FRAC_EN_MASK) >> DIV_CPU_FRAC_EN_SHIFT;
-    s.vddd_trg = field_byte(state, VDDD_TRG_ADDRESS) & VDDD_TRG_MASK;
-    return s;
-}
-
-uint64_t now_us()
-{
-    LARGE_INTEGER counter;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    uint64_t c = static_cast<uint64_t>(counter.QuadPart);
-    uint64_t f = static_cast<uint64_t>(frequency.QuadPart);
-    // Split so that the product cannot overflow for any uptime.
-    return c / f * MICROSECONDS_PER_SECOND + c % f * MICROSECONDS_PER_SECOND / f;
-}
-
 void store_byte(SocState* state, uint8_t* target, uint8_t byte)
 {
     SocChange change(state, target, 1);
     *target = byte;
-}
-
-// Logs a write and the operating point it leads to: the one after the byte is stored, or, for a
-// write that a register ignored, the one it kept.
-void log_write(SocState* state, uint32_t address, uint8_t byte, bool ignored)
-{
-    if (state->log_next >= SOC_LOG_SEQUENCE_LIMIT)
-        return;
-    ClockSettings fields = decoded_fields(state);
-    uint64_t sequence = state->log_next;
-    {
-        SocChange change(state, &state->log_next, sizeof state->log_next);
-        ++state->log_next;
-    }
-    SocLogSlot& slot = state->log[(sequence - 1) % SOC_LOG_CAPACITY];
-    SocChange change(state, &slot, sizeof slot);
-    slot.sequence = sequence;
-    slot.time_us = now_us();
-    slot.address = address;
-    slot.byte = byte;
-    slot.clock_khz = cpu_clock_khz(fields);
-    slot.vddd_mv = vddd_millivolts(fields.vddd_trg);
-    slot.ignored = ignored ? 1 : 0;
-    slot.reserved = 0;
 }
 
 // True when an injected fault makes this bus access fail; counts the access for the fault.
@@ -103,7 +51,90 @@ uint64_t first_kept(const SocState* state)
     return state->log_first > oldest_in_ring ? state->log_first : oldest_in_ring;
 }
 
+// The registers, faults, devices and boot id of a chip that has just powered on; the checksum is
+// the caller's.
+void power_on_chip(SocState* state)
+{
+    memset(state->clock_block, 0, sizeof state->clock_block);
+    memset(state->power_block, 0, sizeof state->power_block);
+    *register_byte(state, CPUFRAC_ADDRESS) = SOC_POWER_ON_CPUFRAC;
+    *register_byte(state, DIV_CPU_ADDRESS) = SOC_POWER_ON_DIV_CPU;
+    *register_byte(state, DIV_CPU_FRAC_EN_ADDRESS) = SOC_POWER_ON_DIV_CPU_FRAC_EN;
+    *register_byte(state, VDDD_TRG_ADDRESS) = SOC_POWER_ON_VDDD_TRG;
+    memset(state->faults, 0, sizeof state->faults);
+    state->fault_count = 0;
+    memset(state->devices, 0, sizeof state->devices);
+    state->device_next_id = 1;
+    memset(state->damage, 0, sizeof state->damage);
+    // Distinct from every earlier power-on of this file and of any other.
+    state->boot_id = soc_now_us() ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 48);
+}
+
 }  // namespace
+
+ClockSettings soc_fields(const SocState* state)
+{
+    ClockSettings s;
+    s.cpufrac = state->clock_block[CPUFRAC_ADDRESS - CLOCK_BLOCK_BASE] & CPUFRAC_MASK;
+    s.div_cpu = state->clock_block[DIV_CPU_ADDRESS - CLOCK_BLOCK_BASE] & DIV_CPU_MASK;
+    s.div_cpu_frac_en =
+        (state->clock_block[DIV_CPU_FRAC_EN_ADDRESS - CLOCK_BLOCK_BASE] & DIV_CPU_FRAC_EN_MASK) >>
+        DIV_CPU_FRAC_EN_SHIFT;
+    s.vddd_trg = state->power_block[VDDD_TRG_ADDRESS - POWER_BLOCK_BASE] & VDDD_TRG_MASK;
+    return s;
+}
+
+ClockSettings soc_fields_after(const SocState* state, uint32_t address, uint8_t byte)
+{
+    ClockSettings s = soc_fields(state);
+    switch (address) {
+    case CPUFRAC_ADDRESS: s.cpufrac = byte & CPUFRAC_MASK; break;
+    case DIV_CPU_ADDRESS: s.div_cpu = byte & DIV_CPU_MASK; break;
+    case DIV_CPU_FRAC_EN_ADDRESS:
+        s.div_cpu_frac_en = (byte & DIV_CPU_FRAC_EN_MASK) >> DIV_CPU_FRAC_EN_SHIFT;
+        break;
+    case VDDD_TRG_ADDRESS: s.vddd_trg = byte & VDDD_TRG_MASK; break;
+    default: break;
+    }
+    return s;
+}
+
+uint64_t soc_now_us()
+{
+    LARGE_INTEGER counter;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    uint64_t c = static_cast<uint64_t>(counter.QuadPart);
+    uint64_t f = static_cast<uint64_t>(frequency.QuadPart);
+    // Split so that the product cannot overflow for any uptime.
+    return c / f * MICROSECONDS_PER_SECOND + c % f * MICROSECONDS_PER_SECOND / f;
+}
+
+bool soc_log_write(SocState* state, uint32_t address, uint8_t byte, uint32_t clock_khz, uint32_t vddd_mv,
+                   bool ignored, bool hung, uint64_t* sequence)
+{
+    if (state->log_next >= SOC_LOG_SEQUENCE_LIMIT)
+        return false;
+    uint64_t entry = state->log_next;
+    {
+        SocChange change(state, &state->log_next, sizeof state->log_next);
+        ++state->log_next;
+    }
+    SocLogSlot& slot = state->log[(entry - 1) % SOC_LOG_CAPACITY];
+    SocChange change(state, &slot, sizeof slot);
+    slot.sequence = entry;
+    slot.time_us = soc_now_us();
+    slot.address = address;
+    slot.byte = byte;
+    slot.clock_khz = clock_khz;
+    slot.vddd_mv = vddd_mv;
+    slot.ignored = ignored ? 1 : 0;
+    slot.hung = hung ? 1 : 0;
+    if (sequence != nullptr)
+        *sequence = entry;
+    return true;
+}
 
 void soc_power_on(SocState* state, const char* damage)
 {
@@ -113,18 +144,24 @@ void soc_power_on(SocState* state, const char* damage)
     state->magic = SOC_STATE_MAGIC;
     state->version = SOC_STATE_VERSION;
     state->size = sizeof(SocState);
-    // Distinct from every earlier power-on of this file and of any other.
-    state->boot_id = now_us() ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 48);
-    *register_byte(state, CPUFRAC_ADDRESS) = SOC_POWER_ON_CPUFRAC;
-    *register_byte(state, DIV_CPU_ADDRESS) = SOC_POWER_ON_DIV_CPU;
-    *register_byte(state, DIV_CPU_FRAC_EN_ADDRESS) = SOC_POWER_ON_DIV_CPU_FRAC_EN;
-    *register_byte(state, VDDD_TRG_ADDRESS) = SOC_POWER_ON_VDDD_TRG;
+    power_on_chip(state);
     state->log_next = 1;
     state->log_first = 1;
-    state->device_next_id = 1;
+    state->silicon = SOC_IDEAL_SILICON;
     if (damage != nullptr) {
         strncpy(state->damage, damage, SOC_DAMAGE_UNITS - 1);
         state->damage[SOC_DAMAGE_UNITS - 1] = 0;
+    }
+    state->checksum = soc_state_checksum(state);
+}
+
+void soc_reboot(SocState* state, SocKeepLog keep_log)
+{
+    power_on_chip(state);
+    if (keep_log == SocKeepLog::no) {
+        memset(state->log, 0, sizeof state->log);
+        state->log_next = 1;
+        state->log_first = 1;
     }
     state->checksum = soc_state_checksum(state);
 }
@@ -136,6 +173,25 @@ uint64_t soc_boot_id()
 }
 
 namespace {
+
+// Logs a write and the operating point it leads to: the one after the byte is stored, or, for a
+// write that a register ignored, the one it kept.
+void log_write(SocState* state, uint32_t address, uint8_t byte, bool ignored)
+{
+    ClockSettings fields = soc_fields(state);
+    soc_log_write(state, address, byte, cpu_clock_khz(fields), vddd_millivolts(fields.vddd_trg), ignored,
+                  false, nullptr);
+}
+
+// True when the write takes the chip past its silicon's hang margin.
+bool hangs_at(const SocState* state, uint32_t address, uint8_t byte)
+{
+    if (state->silicon.points == 0)
+        return false;
+    ClockSettings after = soc_fields_after(state, address, byte);
+    int64_t excess = soc_excess_ppm(state->silicon, cpu_clock_khz(after), vddd_millivolts(after.vddd_trg));
+    return soc_zone(state->silicon, excess) == SocZone::hang;
+}
 
 // A read of a register, through the bus (faults apply) or directly.
 bool load(uint32_t address, bool bus, uint8_t* byte)
@@ -168,6 +224,9 @@ bool store(uint32_t address, uint8_t mask, uint8_t value, Store kind)
         log_write(state.get(), address, byte, true);
         return true;
     }
+    // A poke prepares the chip from outside: the silicon does not judge it.
+    if (kind != Store::poke && hangs_at(state.get(), address, byte))
+        return soc_hang(state.get(), address, byte);
     store_byte(state.get(), target, byte);
     if (kind != Store::poke)
         log_write(state.get(), address, byte, false);
@@ -208,7 +267,9 @@ bool soc_reset()
     SocLocked state;
     if (!state)
         return false;
-    soc_power_on(state.get());
+    state->hung = 0;
+    memset(&state->hang, 0, sizeof state->hang);
+    soc_reboot(state.get(), SocKeepLog::no);
     return true;
 }
 
@@ -310,6 +371,7 @@ bool soc_log_entry(uint32_t i, SocLogEntry* entry)
     entry->clock_khz = slot.clock_khz;
     entry->vddd_mv = slot.vddd_mv;
     entry->ignored = slot.ignored != 0;
+    entry->hung = slot.hung != 0;
     return true;
 }
 

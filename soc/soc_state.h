@@ -3,11 +3,12 @@
 #pragma once
 #include <windows.h>
 #include <cstddef>
+#include "clock/clock_model.h"
 #include "soc/soc.h"
 
 const uint32_t SOC_STATE_MAGIC = 0x434F5348;  // "HSOC"
 // Raised with every change of the layout; a file of another version powers on afresh, saying so.
-const uint32_t SOC_STATE_VERSION = 2;
+const uint32_t SOC_STATE_VERSION = 3;
 // The highest log sequence a state may hold.  A write a nanosecond for a century stays far below
 // it, so the sequence never wraps; a chip whose file claims it logs no more writes.
 const uint64_t SOC_LOG_SEQUENCE_LIMIT = 1ull << 62;
@@ -29,8 +30,19 @@ struct SocLogSlot {
     uint32_t clock_khz;
     uint32_t vddd_mv;
     uint32_t ignored;  // the write reached a register that did not take it (SocAccess::ignore)
-    uint32_t reserved;
+    uint32_t hung;     // the write hung the chip: clock_khz and vddd_mv are where
 };
+
+// A process attached to the state, so that a hang can end it as a frozen device would.
+struct SocProcessSlot {
+    int64_t word;          // soc_lock_word of the process; 0: the slot is free
+    uint32_t attachments;  // its mappings of this state (one per copy of the simulation)
+    uint32_t observer;     // 1: it looks from outside, a hang does not end it
+};
+
+const uint32_t SOC_PROCESS_CAPACITY = 32;
+// More mappings than any process makes: a higher count is damage.
+const uint32_t SOC_ATTACHMENTS_MAX = 64;
 
 struct SocState {
     uint32_t magic;
@@ -53,6 +65,15 @@ struct SocState {
     uint32_t device_next_id;
     uint32_t device_reserved;
     SocDevice devices[SOC_DEVICE_CAPACITY];
+    // The silicon and what it did; kept through a reset (but the hang record) and a hang.
+    SocSilicon silicon;
+    uint64_t runs;  // computations judged since the silicon was set
+    SocRunRecord last_run;
+    uint32_t hung;  // 1: `hang` holds the last hang since the last reset
+    uint32_t hang_reserved;
+    SocHang hang;
+    uint64_t hangs;  // since the file powered on: tells a process that its device hung since
+    SocProcessSlot processes[SOC_PROCESS_CAPACITY];
 };
 
 // The mapped state, attaching first when needed; null when the file cannot be mapped.
@@ -67,6 +88,8 @@ void soc_unlock(SocState* state);
 int64_t soc_lock_word(uint32_t process_id, uint64_t start_time);
 // The start time of a process, as soc_lock_word takes it.
 bool soc_process_start(HANDLE process, uint64_t* start_time);
+// The process id in a lock word.
+uint32_t soc_word_process_id(int64_t word);
 
 // --- Integrity -------------------------------------------------------------------------------
 // A sum over the whole state but the checksum and the lock word.
@@ -99,11 +122,22 @@ bool soc_state_damaged(const SocState* state, uint64_t file_length, char* reason
 // that the chip has powered on afresh (standard error).
 void soc_report_damage(const wchar_t* path, const char* reason);
 
+// After the lock on the attached state is taken: ends this process as a frozen device ends when
+// the chip has hung since the process last looked, unless it looks from outside.
+void soc_end_if_frozen(SocState* state);
+// Whether this process looks at the locked state from outside (soc_observe_from_outside).
+bool soc_observing(const SocState* state);
+
 // Holds the lock of a state, by default the attached one, for its lifetime.  Tests false when
-// there is no state to lock.
+// there is no state to lock.  The attached state is this process's access to its chip: a chip
+// that hung since then ends the process first.
 class SocLocked {
 public:
-    SocLocked() : SocLocked(soc_state()) { }
+    SocLocked() : SocLocked(soc_state())
+    {
+        if (state_ != nullptr)
+            soc_end_if_frozen(state_);
+    }
     explicit SocLocked(SocState* state) : state_(state)
     {
         if (state_ != nullptr)
@@ -125,6 +159,53 @@ private:
     SocState* state_;
 };
 
-// Puts a locked state into the power-on state; `damage`, when not null, says what was wrong with
-// the state that it replaces.
+// Puts a locked state into the power-on state of a new chip, ideal; `damage`, when not null,
+// says what was wrong with the state that it replaces.
 void soc_power_on(SocState* state, const char* damage = nullptr);
+
+// Reboots a locked state: power-on registers, no faults, no registered devices, a new boot id,
+// no note of damage; the log emptied unless kept.  The silicon, its runs, the hangs, the hang
+// record and the attached processes stay.
+enum class SocKeepLog { no, yes };
+void soc_reboot(SocState* state, SocKeepLog keep_log);
+
+// The four clock fields of a locked state, as they are or as a write of `byte` at `address`
+// would leave them.
+ClockSettings soc_fields(const SocState* state);
+ClockSettings soc_fields_after(const SocState* state, uint32_t address, uint8_t byte);
+// Performance counter in microseconds.
+uint64_t soc_now_us();
+// Logs a write and the point it leads to (SocLogSlot); false when the log is at its limit.
+bool soc_log_write(SocState* state, uint32_t address, uint8_t byte, uint32_t clock_khz, uint32_t vddd_mv,
+                   bool ignored, bool hung, uint64_t* sequence);
+
+// --- Hangs (soc_hang.cpp) --------------------------------------------------------------------
+// The write of `byte` at `address` takes the locked state past its margin: the chip hangs.  The
+// hang is recorded and logged, the chip reboots, every other attached process that does not
+// look from outside is ended, and then this one.  Returns (false, ERROR_NOT_READY) only to a
+// process that looks from outside.
+bool soc_hang(SocState* state, uint32_t address, uint8_t byte);
+// Ends this process at once with SOC_FROZEN_EXIT_CODE, letting go of the locked state first.
+// Returns only where the host cannot end a process (the fuzz target's stand-in), the lock taken
+// again.
+void soc_freeze(SocState* state);
+
+// --- Attached processes (soc_processes.cpp) ---------------------------------------------------
+// Records one more attachment of this process to the locked state (`observer` when this copy of
+// the simulation looks from outside), or one less.
+void soc_process_attach(SocState* state, bool observer);
+void soc_process_detach(SocState* state);
+// Marks this process's slot as looking from outside.
+void soc_process_observe(SocState* state);
+// Whether this process looks from outside, as any copy of the simulation in it said.
+bool soc_process_observes(const SocState* state);
+// Ends every other attached process that does not look from outside, as a frozen device ends
+// them, and waits until they are gone; their slots are freed.
+void soc_end_other_processes(SocState* state);
+// Lets this process be ended from another by a hang: a thread of its main module that ends it
+// when told.  Started once per process, by the first copy of the simulation in the main module.
+void soc_process_listen();
+// This process's own lock word.
+int64_t soc_self_word();
+// True when the process that a lock word names has ended.
+bool soc_process_gone(int64_t word);

@@ -4,23 +4,31 @@
 //
 //   halyx-soc status                 registers, fields, clock, voltage, HWB0:, faults, log, and
 //                                    whether the state file was found damaged
-//   halyx-soc reset                  reboot the chip
+//   halyx-soc reset                  reboot the chip (its silicon stays)
 //   halyx-soc set FIELD=VALUE ...    change fields (CPUFRAC, DIV_CPU, DIV_CPU_FRAC_EN, VDDD_TRG)
 //   halyx-soc fail read|write|ignore ADDRESS [once] [after N]
 //                                    inject a bus fault
 //   halyx-soc faults [clear]         list the faults, or remove them all
-//   halyx-soc log                    the logged writes, those that a register ignored marked
+//   halyx-soc log                    the logged writes, those that a register ignored marked,
+//                                    a hang as its own line
+//   halyx-soc silicon [ideal | typical | MHz@V ... [margin M%] [seed N]]
+//                                    the chip's stability curve: show it, or give it one
+//   halyx-soc hang                   the last hang since the last reset
 //   halyx-soc help                   the usage text (also -h, --help)
 //
-// Exit codes: 0 done, 1 the chip's state file cannot be opened or the fault table is full, 2 bad
-// arguments (with a message on standard error that says what is wrong).
+// Exit codes: 0 done, 1 the chip's state file cannot be opened, the fault table is full or the
+// chip cannot take the silicon at its point, 2 bad arguments (with a message on standard error
+// that says what is wrong).  A `set` that hangs the chip ends the tool as the hang ends every
+// program of the device, with SOC_FROZEN_EXIT_CODE.
 #include <windows.h>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <fcntl.h>
 #include <io.h>
 #include "clock/clock_format.h"
+#include "silicon_text.h"
 #include "soc/soc.h"
 
 namespace {
@@ -56,7 +64,7 @@ const char USAGE[] =
     "  status                     the four clock registers, the clock and voltage they make,\n"
     "                             whether \"HWB0:\" is registered, the faults and the log\n"
     "  reset                      reboot the chip: power-on registers, no faults, empty log,\n"
-    "                             no registered driver\n"
+    "                             no registered driver, no hang record; the silicon stays\n"
     "  set FIELD=VALUE ...        change fields as another agent on the chip would (logged);\n"
     "                             CPUFRAC 0-63, DIV_CPU 0-63, DIV_CPU_FRAC_EN 0-1, VDDD_TRG 0-31\n"
     "  fail read|write|ignore ADDRESS [once] [after N]\n"
@@ -65,11 +73,24 @@ const char USAGE[] =
     "                             writes report success but the register keeps its value\n"
     "  faults [clear]             list the injected faults, or remove them all\n"
     "  log                        the logged writes: sequence, time, address, byte, clock, VDDD;\n"
-    "                             writes that an ignore fault swallowed are marked \"ignored\"\n"
+    "                             writes that an ignore fault swallowed are marked \"ignored\",\n"
+    "                             a write that hung the chip \"hung\"\n"
+    "  silicon                    the chip's stability curve, the excess of its clock over it\n"
+    "                             and the zone: stable, marginal (wrong digits) or past the margin\n"
+    "  silicon ideal              no limit: every point computes right (as a chip powers on)\n"
+    "  silicon typical [margin M%] [seed N]\n"
+    "                             the curve of a typical part, 200@0.900 350@1.100 470@1.300\n"
+    "                             545@1.550\n"
+    "  silicon MHz@V MHz@V ... [margin M%] [seed N]\n"
+    "                             a curve of 2 to 8 points of rising voltage, as 430@1.200\n"
+    "                             520@1.450 560@1.550; margin 5% and seed 1 unless given\n"
+    "  hang                       the last hang since the last reset: where, when, which write\n"
     "  help, -h, --help           this text\n"
     "\n"
     "The chip lives in its state file; HALYX_SOC names another one.  A damaged state file is\n"
-    "said to be so and powers on afresh; status tells it until the next reset.\n";
+    "said to be so and powers on afresh; status tells it until the next reset.  A write past the\n"
+    "curve's margin hangs the chip: it powers on afresh, keeping its silicon and its log, and\n"
+    "every program on the device that touches it ends.\n";
 
 void print(const char* format, ...)
 {
@@ -168,6 +189,86 @@ void print_faults(int indent)
     }
 }
 
+// The silicon, the limit at the voltage now, the excess over it and the zone.
+void print_silicon()
+{
+    SocSilicon silicon;
+    SocOperatingPoint point;
+    if (!soc_silicon(&silicon) || !soc_operating_point(&point))
+        return;
+    char text[SILICON_TEXT_BYTES];
+    if (silicon.points == 0) {
+        print("%-*sideal: no stability limit\n", LABEL_COLUMNS, "silicon");
+    } else {
+        char margin[SILICON_TEXT_BYTES];
+        format_curve(silicon, text, sizeof text);
+        format_percentage(silicon.margin_ppm, margin, sizeof margin);
+        bool typical = silicon.points == SOC_TYPICAL_SILICON.points &&
+                       memcmp(silicon.curve, SOC_TYPICAL_SILICON.curve, sizeof silicon.curve) == 0;
+        print("%-*s%s%s, margin %s, seed %llu\n", LABEL_COLUMNS, "silicon", typical ? "typical: " : "", text,
+              margin, static_cast<unsigned long long>(silicon.seed));
+        wchar_t mhz[CLOCK_TEXT_UNITS];
+        wchar_t volts[CLOCK_TEXT_UNITS];
+        format_mhz(mhz, point.curve_khz);
+        format_milli(volts, point.vddd_mv);
+        char volts_text[UTF8_UNITS];
+        print("%-*s%s MHz at %s V\n", LABEL_COLUMNS, "limit", utf8(mhz, text), utf8(volts, volts_text));
+        format_percentage(point.excess_ppm, text, sizeof text);
+        print("%-*s%s\n", LABEL_COLUMNS, "excess", text);
+    }
+    format_zone(silicon, point.excess_ppm, text, sizeof text);
+    print("%-*s%s\n", LABEL_COLUMNS, "zone", text);
+}
+
+void print_last_run()
+{
+    SocRunRecord run;
+    if (!soc_last_run(&run))
+        return;
+    char excess[SILICON_TEXT_BYTES];
+    format_percentage(run.excess_ppm, excess, sizeof excess);
+    print("%-*srun %llu: %llu.%03llu ms at an excess of %s, %u wrong digits\n", LABEL_COLUMNS, "last run",
+          static_cast<unsigned long long>(run.run), static_cast<unsigned long long>(run.duration_us / 1000),
+          static_cast<unsigned long long>(run.duration_us % 1000), excess, run.wrong_digits);
+}
+
+// The wall clock of a hang, in local time, as the activity log writes it.
+void print_local_time(uint64_t time)
+{
+    FILETIME utc = {static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+    FILETIME local;
+    SYSTEMTIME t;
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &t)) {
+        print("an unknown time");
+        return;
+    }
+    print("%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+}
+
+// "hung at 576.0 MHz, 1.550 V, 5.7 % over the curve, on ..., at the write ...", or none.
+void print_hang()
+{
+    SocHang hang;
+    if (!soc_last_hang(&hang)) {
+        print("none since the last reset\n");
+        return;
+    }
+    char text[UTF8_UNITS];
+    char volts_text[UTF8_UNITS];
+    char excess[SILICON_TEXT_BYTES];
+    wchar_t mhz[CLOCK_TEXT_UNITS];
+    wchar_t volts[CLOCK_TEXT_UNITS];
+    format_mhz(mhz, hang.clock_khz);
+    format_milli(volts, hang.vddd_mv);
+    format_percentage(hang.excess_ppm, excess, sizeof excess);
+    print("hung at %s MHz, %s V, %s over the curve, on ", utf8(mhz, text), utf8(volts, volts_text), excess);
+    print_local_time(hang.time);
+    print(", at the write 0x%08X <- 0x%02X", hang.address, hang.byte);
+    if (hang.sequence != 0)
+        print(" (log %llu)", static_cast<unsigned long long>(hang.sequence));
+    print("; the chip was power-cycled\n");
+}
+
 int command_status(int, wchar_t**)
 {
     char text[UTF8_UNITS];
@@ -209,6 +310,10 @@ int command_status(int, wchar_t**)
     } else {
         print("%-*sempty\n", LABEL_COLUMNS, "log");
     }
+    print_silicon();
+    print_last_run();
+    print("%-*s", LABEL_COLUMNS, "last hang");
+    print_hang();
     return EXIT_OK;
 }
 
@@ -216,7 +321,8 @@ int command_reset(int, wchar_t**)
 {
     if (!soc_reset())
         return chip_unavailable();
-    print("The chip has rebooted: power-on registers, no faults, empty log, no registered driver.\n");
+    print("The chip has rebooted: power-on registers, no faults, empty log, no registered driver, no "
+          "hang; its silicon stays.\n");
     return EXIT_OK;
 }
 
@@ -381,9 +487,127 @@ int command_log(int, wchar_t**)
         print(" s  +");
         print_time(i == 0 ? 0 : e.time_us - previous.time_us);
         print(" s  0x%08X <- 0x%02X  %s MHz", e.address, e.byte, utf8(mhz, text));
-        print("  %s V%s\n", utf8(volts, text), e.ignored ? "  ignored" : "");
+        print("  %s V%s\n", utf8(volts, text),
+              e.hung      ? "  hung: the chip was power-cycled"
+              : e.ignored ? "  ignored"
+                          : "");
         previous = e;
     }
+    return EXIT_OK;
+}
+
+bool parse_seed(const wchar_t* text, uint64_t* seed)
+{
+    if (text[0] < L'0' || text[0] > L'9')
+        return false;
+    wchar_t* end = nullptr;
+    errno = 0;
+    unsigned long long parsed = wcstoull(text, &end, 10);
+    if (*end != 0 || errno != 0)
+        return false;
+    *seed = parsed;
+    return true;
+}
+
+// The words after the curve: margin M% and seed N, each at most once.
+int parse_silicon_options(int count, wchar_t** arguments, SocSilicon* silicon)
+{
+    bool margin = false;
+    bool seed = false;
+    for (int i = 0; i < count; ++i) {
+        bool is_margin = wcscmp(arguments[i], L"margin") == 0;
+        if (!is_margin && wcscmp(arguments[i], L"seed") != 0)
+            return bad_arguments("unexpected \"%s\" (margin M%%, seed N)", arguments[i]);
+        bool& given = is_margin ? margin : seed;
+        if (given)
+            return bad_arguments("\"%s\" given twice", arguments[i]);
+        given = true;
+        if (i + 1 == count) {
+            return bad_arguments(is_margin ? "\"%s\" needs a percentage, as 5%%" : "\"%s\" needs a number N",
+                                 arguments[i]);
+        }
+        const wchar_t* value = arguments[++i];
+        if (is_margin) {
+            if (!parse_percentage(value, &silicon->margin_ppm))
+                return bad_arguments("\"%s\" is not a percentage (margin M%%)", value);
+            if (silicon->margin_ppm == 0)
+                return bad_arguments("the margin \"%s\" must lie above 0 %%", value);
+        } else if (!parse_seed(value, &silicon->seed)) {
+            return bad_arguments("\"%s\" is not a seed (a number, seed N)", value);
+        }
+    }
+    return EXIT_OK;
+}
+
+int parse_silicon(int count, wchar_t** arguments, SocSilicon* silicon)
+{
+    if (wcscmp(arguments[0], L"ideal") == 0) {
+        *silicon = SOC_IDEAL_SILICON;
+        if (count > 1)
+            return bad_arguments("unexpected \"%s\" after \"ideal\"", arguments[1]);
+        return EXIT_OK;
+    }
+    int first_option = 1;
+    if (wcscmp(arguments[0], L"typical") == 0) {
+        *silicon = SOC_TYPICAL_SILICON;
+    } else {
+        *silicon = SOC_IDEAL_SILICON;
+        silicon->margin_ppm = SOC_DEFAULT_MARGIN_PPM;
+        first_option = 0;
+        while (first_option < count && wcschr(arguments[first_option], L'@') != nullptr) {
+            const wchar_t* text = arguments[first_option];
+            if (silicon->points == SOC_CURVE_CAPACITY)
+                return bad_arguments("a curve holds at most 8 points, \"%s\" is one more", text);
+            SocCurvePoint& point = silicon->curve[silicon->points];
+            if (!parse_curve_point(text, &point))
+                return bad_arguments("\"%s\" is not a point MHz@V (as 540@1.550)", text);
+            if (silicon->points > 0 && point.mv <= silicon->curve[silicon->points - 1].mv)
+                return bad_arguments("the points must rise in voltage, \"%s\" does not", text);
+            ++silicon->points;
+            ++first_option;
+        }
+        if (silicon->points == 0)
+            return bad_arguments("\"%s\" is neither ideal, typical nor a point MHz@V", arguments[0]);
+        if (silicon->points < 2)
+            return bad_arguments("a curve needs at least 2 points, \"%s\" is one", arguments[0]);
+    }
+    return parse_silicon_options(count - first_option, arguments + first_option, silicon);
+}
+
+int command_silicon(int count, wchar_t** arguments)
+{
+    if (count == 0) {
+        print_silicon();
+        return EXIT_OK;
+    }
+    SocSilicon silicon;
+    int parsed = parse_silicon(count, arguments, &silicon);
+    if (parsed != EXIT_OK)
+        return parsed;
+    if (!soc_set_silicon(silicon)) {
+        if (GetLastError() != ERROR_NOT_READY)
+            return chip_unavailable();
+        SocOperatingPoint point;
+        soc_operating_point(&point);
+        wchar_t mhz[CLOCK_TEXT_UNITS];
+        wchar_t volts[CLOCK_TEXT_UNITS];
+        format_mhz(mhz, point.clock_khz);
+        format_milli(volts, point.vddd_mv);
+        char text[UTF8_UNITS];
+        char volts_text[UTF8_UNITS];
+        fprintf(stderr,
+                "halyx-soc: the chip runs at %s MHz, %s V, past the margin of that curve; set a slower "
+                "point or reset it first\n",
+                utf8(mhz, text), utf8(volts, volts_text));
+        return EXIT_FAILED;
+    }
+    print_silicon();
+    return EXIT_OK;
+}
+
+int command_hang(int, wchar_t**)
+{
+    print_hang();
     return EXIT_OK;
 }
 
@@ -394,8 +618,9 @@ const struct {
     bool takes_arguments;
     Command run;
 } COMMANDS[] = {
-    {L"status", false, command_status}, {L"reset", false, command_reset},  {L"set", true, command_set},
-    {L"fail", true, command_fail},      {L"faults", true, command_faults}, {L"log", false, command_log},
+    {L"status", false, command_status},  {L"reset", false, command_reset},  {L"set", true, command_set},
+    {L"fail", true, command_fail},       {L"faults", true, command_faults}, {L"log", false, command_log},
+    {L"silicon", true, command_silicon}, {L"hang", false, command_hang},
 };
 
 int run(int count, wchar_t** arguments)

@@ -13,34 +13,6 @@ namespace {
 const DWORD DEADLINE_MS = 30000;
 const DWORD POLL_MS = 20;  // between looks for a window of the program
 
-struct FoundWindow {
-    DWORD process;
-    const wchar_t* class_name;
-    HWND window;
-};
-
-BOOL CALLBACK match_window(HWND window, LPARAM lparam)
-{
-    FoundWindow* f = reinterpret_cast<FoundWindow*>(lparam);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t name[64];
-    if (process == f->process && GetClassNameW(window, name, 64) && lstrcmpW(name, f->class_name) == 0) {
-        f->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The process's top-level window of that class, or null.  Other test programs on the display
-// have windows of the same classes.
-HWND window_of(DWORD process, const wchar_t* class_name)
-{
-    FoundWindow f = {process, class_name, nullptr};
-    EnumWindows(match_window, reinterpret_cast<LPARAM>(&f));
-    return f.window;
-}
-
 // The program, ended by force if it is still running when the test is done with it.
 class Running {
 public:
@@ -60,7 +32,7 @@ public:
         DWORD start = GetTickCount();
         while (GetTickCount() - start < DEADLINE_MS) {
             // Shown only once its creation, children included, is over.
-            HWND w = window_of(p_.dwProcessId, class_name);
+            HWND w = process_window(p_.dwProcessId, class_name);
             if (w != nullptr && IsWindowVisible(w))
                 return w;
             if (WaitForSingleObject(p_.hProcess, POLL_MS) != WAIT_TIMEOUT)

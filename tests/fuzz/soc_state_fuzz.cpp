@@ -9,7 +9,8 @@
 //   bit 3   make the checksum match the patched state, so that the checks behind it are reached
 //   patch   offset (four bytes, modulo the state's size), length (one byte), the bytes
 // Whatever the file holds, the attached state is sound, and it is powered on afresh, saying so,
-// exactly when the file was not sound (or powered on quietly when it was never powered on).
+// exactly when the file was not sound (or powered on quietly when it was never powered on); a
+// sound one is kept as it was, but for this process's place among the attached ones.
 #include <cstring>
 #include <cstddef>
 #include <vector>
@@ -108,6 +109,37 @@ void use_devices()
     }
 }
 
+// The silicon as a file's curve has it, a typical one, a computation judged, and a write that may
+// take the chip past its margin: a hang ends the process here only in the count of freezes.
+void use_silicon()
+{
+    SocSilicon silicon;
+    SocOperatingPoint point;
+    soc_silicon(&silicon);
+    soc_operating_point(&point);
+    const char right[] = "31415926535897932384";
+    char digits[sizeof right];
+    const uint32_t count = sizeof right - 1;
+    for (int64_t excess : {point.excess_ppm, static_cast<int64_t>(silicon.margin_ppm / 2)}) {
+        std::memcpy(digits, right, sizeof right);
+        uint32_t wrong = soc_judge_run(excess, 1000, digits, count);
+        uint32_t differ = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            FUZZ_CHECK(digits[i] >= '0' && digits[i] <= '9', "spoilt digits are digits");
+            differ += digits[i] != right[i] ? 1 : 0;
+        }
+        FUZZ_CHECK(differ == wrong, "as many digits are wrong as the run says");
+    }
+    soc_set_silicon(SOC_TYPICAL_SILICON);
+    uint32_t freezes = soc_host_freezes();
+    bool written = soc_update(CPUFRAC_ADDRESS, CPUFRAC_MASK, CPUFRAC_MIN);
+    SocHang hang;
+    FUZZ_CHECK(written == (soc_host_freezes() == freezes), "a write that hangs the chip ends the process");
+    FUZZ_CHECK(written || soc_last_hang(&hang), "a hang is recorded");
+    SocRunRecord run;
+    soc_last_run(&run);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -141,9 +173,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         char damage[SOC_DAMAGE_UNITS];
         FUZZ_CHECK(soc_damage(damage) && std::strcmp(damage, reason) == 0, "the chip tells what was damaged");
     } else if (!never_powered_on) {
-        reinterpret_cast<SocState*>(whole.data())->lock = 0;  // a holder that is gone, taken over
+        SocState* kept = reinterpret_cast<SocState*>(whole.data());
+        kept->lock = 0;  // a holder that is gone, taken over
+        // This process's attachment is recorded among the processes, with its share in the sum.
+        std::memcpy(kept->processes, state->processes, sizeof kept->processes);
+        kept->checksum = state->checksum;
         FUZZ_CHECK(std::memcmp(state, whole.data(), sizeof(SocState)) == 0, "a sound file is kept as it is");
     }
+    bool attached = false;
+    for (const SocProcessSlot& p : state->processes)
+        attached = attached || (p.word == soc_self_word() && p.attachments != 0);
+    FUZZ_CHECK(attached, "the process is among the attached ones");
 
     uint8_t byte = 0;
     FUZZ_CHECK(soc_peek(CPUFRAC_ADDRESS, &byte) && soc_poke(VDDD_TRG_ADDRESS, byte),
@@ -151,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     use_log();
     use_faults();
     use_devices();
+    use_silicon();
     FUZZ_CHECK(!soc_state_damaged(state, sizeof(SocState), found, sizeof found),
                "the state is sound after every kind of access");
     soc_detach();

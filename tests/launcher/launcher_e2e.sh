@@ -3,7 +3,9 @@
 # itself ends with its own code above the program's 0 to 5 and one line starting "halyx: "; a
 # fresh device takes the README's session (--where makes profiles/); a relative HALYX_DEVICE is
 # taken from the current folder; Mantis.dll is deployed with the program; --log prints the
-# device's activity log.  Every device lives in this test's folder under the build folder.
+# device's activity log; a program or a control-tool run that a hang of the simulated chip
+# ended says where it hung, with a code of its own.  Every device lives in this test's folder
+# under the build folder.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/common.sh"
@@ -107,5 +109,15 @@ tail -n 1 "$scratch/log" | grep -q 'Start-up apply of "fast": exit 0; read back 
 grep -q $'\r' "$scratch/log" && fail "--log printed carriage returns"
 rm -f "$folder/halyx.log.old"
 
+# A chip of the typical part hangs past its margin: the program's apply and another agent's write.
+"$root/halyx-soc" silicon typical >/dev/null || fail "silicon typical"
+printf 'CPUFRAC=15\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n' >"$folder/profiles/hot.ini"
+expect_failure "the program hangs the device"        128 "the simulated device hung at 576.0 MHz, 1.550 V and was power-cycled$" \
+    "$root/halyx" hot
+expect_failure "the control tool hangs it"           128 "the simulated device hung at 720.0 MHz, 1.550 V and was power-cycled$" \
+    "$root/halyx-soc" set CPUFRAC=12
+"$root/halyx-soc" status | grep -q "last hang        hung at 720.0 MHz, 1.550 V" || fail "no hang in the status"
+"$root/halyx-soc" reset >/dev/null && "$root/halyx-soc" silicon ideal >/dev/null || fail "silicon ideal"
+
 [ $failures = 0 ] || exit 1
-echo "launcher: own failures with their codes and one line, fresh and relative devices, deployment, --log: passed"
+echo "launcher: own failures with their codes and one line, fresh and relative devices, deployment, --log, hangs: passed"

@@ -11,6 +11,36 @@ std::wstring build_folder()
     return s.substr(0, s.rfind(L'\\'));
 }
 
+namespace {
+
+struct FoundWindow {
+    DWORD process;
+    const wchar_t* class_name;
+    HWND window;
+};
+
+BOOL CALLBACK match_window(HWND window, LPARAM lparam)
+{
+    FoundWindow* f = reinterpret_cast<FoundWindow*>(lparam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[64];
+    if (process == f->process && GetClassNameW(window, name, 64) && lstrcmpW(name, f->class_name) == 0) {
+        f->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND process_window(DWORD process, const wchar_t* class_name)
+{
+    FoundWindow f = {process, class_name, nullptr};
+    EnumWindows(match_window, reinterpret_cast<LPARAM>(&f));
+    return f.window;
+}
+
 std::string narrow(const std::wstring& text)
 {
     std::string out;
@@ -76,6 +106,7 @@ DeployedProgram::DeployedProgram(bool with_driver, size_t folder_length)
 
 bool DeployedProgram::attach_chip() const
 {
+    soc_observe_from_outside();
     return soc_attach_path(path(L"soc.state").c_str());
 }
 

@@ -17,7 +17,8 @@ public:
     WatchResult run(const std::wstring& arguments) const;
     // Runs it to its main window, which is then closed as a user would close it.
     WatchResult run_window(const std::wstring& arguments) const;
-    // Maps the program's simulated chip into the test, to prepare it and to read its log.
+    // Maps the program's simulated chip into the test, to prepare it and to read its log; the
+    // test looks from outside, so a hang of the chip does not end it.
     bool attach_chip() const;
     // Registers the folder's Hwbridge.dll on the program's chip, as an earlier start would have:
     // the program then opens it without installing it into the shared \Windows folder, so a test
@@ -33,6 +34,9 @@ private:
 
 // The folder of the running test program, where the build puts every binary.
 std::wstring build_folder();
+// The top-level window of that class of the process, or null.  Other test programs on the
+// display have windows of the same classes.
+HWND process_window(DWORD process, const wchar_t* class_name);
 std::string read_whole_file(const std::wstring& path);
 std::string narrow(const std::wstring& text);
 // Removes folder with everything in it.

@@ -1,5 +1,6 @@
 // What the state file's checksum costs: register accesses, which keep it up to date by the words
-// they change, against a whole sum, which attaching a file and every judgement of it pay.
+// they change, against a whole sum, which attaching a file and every judgement of it pay; and
+// the look whether the path still names the mapped file, which an access makes once a tick.
 //   soc_bench.exe     prints the figures; run it under Wine from the build's bin folder
 #include <windows.h>
 #include <cstdio>
@@ -11,6 +12,7 @@ namespace {
 const int ACCESSES = 200000;
 const int SUMS = 2000;
 const int ATTACHES = 200;
+const int LOOKS = 2000;
 
 double now_ns()
 {
@@ -54,11 +56,25 @@ int main()
     }
     double attach_us = (now_ns() - start) / ATTACHES / 1000;
     soc_detach();
+    // The look: the path's file times against the mapped file's.
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    WIN32_FILE_ATTRIBUTE_DATA named;
+    FILE_BASIC_INFO mapped;
+    start = now_ns();
+    for (int i = 0; i < LOOKS; ++i) {
+        GetFileInformationByHandleEx(file, FileBasicInfo, &mapped, sizeof mapped);
+        GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &named);
+    }
+    double look_us = (now_ns() - start) / LOOKS / 1000;
+    CloseHandle(file);
     DeleteFileW(path.c_str());
     printf("state of %u bytes (sum %08X)\n", static_cast<unsigned>(sizeof(SocState)), sum);
     printf("bus write, logged     %8.0f ns\n", write_ns);
     printf("bus read              %8.0f ns\n", read_ns);
     printf("whole checksum        %8.1f us\n", sum_us);
     printf("detach and attach     %8.1f us\n", attach_us);
+    printf("look at the path      %8.1f us\n", look_us);
     return 0;
 }

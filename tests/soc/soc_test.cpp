@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 #include "soc/soc.h"
+#include "clock/clock_model.h"
 #include "soc/soc_state.h"
 #include "soc_test_support.h"
 
@@ -157,6 +158,16 @@ TEST_F(Chip, EveryKindOfChangeLeavesASoundState)
              return soc_device_find(L"HWB", 0, &device) && soc_device_remove(device.id);
          }},
         {"a reset", [] { return soc_reset(); }},
+        {"a curve set", [] { return soc_set_silicon(SOC_TYPICAL_SILICON); }},
+        {"a computation judged",
+         [] {
+             char digits[] = "31415926535897932384";
+             return soc_judge_run(SOC_TYPICAL_SILICON.margin_ppm / 2, 1000, digits, 20) != 0;
+         }},
+        {"a write that hangs the chip",
+         [] { return !soc_update(CPUFRAC_ADDRESS, CPUFRAC_MASK, CPUFRAC_MIN); }},
+        {"a reset after the hang", [] { return soc_reset(); }},
+        {"the curve removed", [] { return soc_set_silicon(SOC_IDEAL_SILICON); }},
     };
     char reason[SOC_DAMAGE_UNITS] = "";
     for (const auto& c : changes) {

@@ -144,7 +144,13 @@ uint8_t peek(uint32_t address)
     return ::testing::AssertionSuccess();
 }
 
-FreshChip::FreshChip() : path_(fresh_state_path()), attached_(soc_attach_path(path_.c_str())) { }
+bool attach_from_outside(const std::wstring& path)
+{
+    soc_observe_from_outside();
+    return soc_attach_path(path.c_str());
+}
+
+FreshChip::FreshChip() : path_(fresh_state_path()), attached_(attach_from_outside(path_)) { }
 
 FreshChip::~FreshChip()
 {

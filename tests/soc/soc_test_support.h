@@ -25,7 +25,11 @@ uint8_t peek(uint32_t address);
 // The chip as it powers on: the four field bytes, no faults, an empty log, no registrations.
 ::testing::AssertionResult in_power_on_state();
 
-// Attaches this process to a fresh chip in SetUp and leaves it in TearDown.
+// Attaches this process to the chip of the state file at `path` as one that looks at the device
+// from outside: a hang of the chip does not end it (soc_observe_from_outside).
+bool attach_from_outside(const std::wstring& path);
+
+// Attaches this process to a fresh chip, from outside, in SetUp and leaves it in TearDown.
 class FreshChip {
 public:
     FreshChip();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -58,7 +59,10 @@ TEST_F(Tool, StatusShowsTheFieldsAsTheProgramDoes)
                            "damage           none\n",
                            "HWB0:            not registered\n",
                            "faults           none\n",
-                           "log              empty\n"};
+                           "log              empty\n",
+                           "silicon          ideal: no stability limit\n",
+                           "zone             stable (an ideal chip has no limit)\n",
+                           "last hang        none since the last reset\n"};
     for (const char* line : lines)
         EXPECT_TRUE(contains(run.output, line)) << line << "in:\n" << run.output;
 }
@@ -150,6 +154,90 @@ TEST_F(Tool, ResetRebootsTheChip)
     EXPECT_TRUE(in_power_on_state());
 }
 
+TEST_F(Tool, SiliconIsGivenShownAndTakenAway)
+{
+    ToolRun typical = halyx_soc(L"silicon typical");
+    EXPECT_EQ(typical.exit_code, 0u) << typical.errors;
+    for (const char* line :
+         {"silicon          typical: 200@0.900 350@1.100 470@1.300 545@1.550, margin 5.0 %, seed 1\n",
+          "limit            545.0 MHz at 1.550 V\n", "excess           -16.6 %\n",
+          "zone             stable\n"}) {
+        EXPECT_TRUE(contains(typical.output, line)) << line << "in:\n" << typical.output;
+    }
+    SocSilicon s;
+    ASSERT_TRUE(soc_silicon(&s));
+    EXPECT_EQ(memcmp(&s, &SOC_TYPICAL_SILICON, sizeof s), 0);
+
+    EXPECT_EQ(halyx_soc(L"silicon 430@1.200 520@1.450 560.5@1.550 margin 3% seed 9").exit_code, 0u);
+    ASSERT_TRUE(soc_silicon(&s));
+    EXPECT_EQ(s.points, 3u);
+    EXPECT_EQ(s.curve[2].khz, 560500u);
+    EXPECT_EQ(s.curve[2].mv, 1550u);
+    EXPECT_EQ(s.margin_ppm, 30000u);
+    EXPECT_EQ(s.seed, 9u);
+    // 540.0 MHz at 1.475 V: 1.9 % over the 530.1 MHz the curve allows there, past half the margin.
+    EXPECT_EQ(halyx_soc(L"set CPUFRAC=16 VDDD_TRG=27").exit_code, 0u);
+    ToolRun status = halyx_soc(L"status");
+    for (const char* line : {"silicon          430@1.200 520@1.450 560.5@1.550, margin 3.0 %, seed 9\n",
+                             "limit            530.1 MHz at 1.475 V\n", "excess           1.9 %\n",
+                             "zone             marginal: every computation gets digits wrong\n"}) {
+        EXPECT_TRUE(contains(status.output, line)) << line << "in:\n" << status.output;
+    }
+    EXPECT_EQ(halyx_soc(L"set CPUFRAC=19 VDDD_TRG=30").exit_code, 0u);
+    // 454.7 MHz at 1.550 V, 0.6 % over a curve at 452 MHz: an eighth of the margin.
+    ToolRun eighth = halyx_soc(L"silicon 400@1.500 452@1.550");
+    EXPECT_TRUE(contains(eighth.output,
+                         "zone             marginal: about 1.62 wrong digits per second of computation\n"))
+        << eighth.output;
+
+    ToolRun ideal = halyx_soc(L"silicon ideal");
+    EXPECT_EQ(ideal.exit_code, 0u);
+    EXPECT_TRUE(contains(ideal.output, "silicon          ideal: no stability limit\n")) << ideal.output;
+    ASSERT_TRUE(soc_silicon(&s));
+    EXPECT_EQ(s.points, 0u);
+}
+
+// The tool is a program of the device: the write that hangs the chip ends it as it ends every
+// other, without a word; what happened is in the state file for status, log and hang.
+TEST_F(Tool, SetPastTheMarginHangsTheChipAndEndsTheTool)
+{
+    ASSERT_TRUE(soc_set_silicon(SOC_TYPICAL_SILICON));
+    ToolRun hung = halyx_soc(L"set CPUFRAC=15 VDDD_TRG=29");
+    EXPECT_EQ(hung.exit_code, SOC_FROZEN_EXIT_CODE);
+    EXPECT_EQ(hung.output, "");
+    EXPECT_EQ(hung.errors, "");
+    EXPECT_EQ(peek(CPUFRAC_ADDRESS), SOC_POWER_ON_CPUFRAC) << "power-cycled";
+    EXPECT_EQ(peek(VDDD_TRG_ADDRESS), SOC_POWER_ON_VDDD_TRG) << "the write after the hang never came";
+
+    ToolRun hang = halyx_soc(L"hang");
+    EXPECT_EQ(hang.exit_code, 0u);
+    EXPECT_EQ(hang.output.rfind("hung at 576.0 MHz, 1.550 V, 5.7 % over the curve, on 20", 0), 0u)
+        << hang.output;
+    EXPECT_TRUE(
+        contains(hang.output, ", at the write 0x800401B0 <- 0x8F (log 1); the chip was power-cycled\n"))
+        << hang.output;
+    EXPECT_TRUE(contains(halyx_soc(L"status").output, "last hang        hung at 576.0 MHz, 1.550 V"));
+    EXPECT_TRUE(contains(halyx_soc(L"log").output,
+                         "0x800401B0 <- 0x8F  576.0 MHz  1.550 V  hung: the chip was power-cycled\n"));
+
+    EXPECT_EQ(halyx_soc(L"reset").exit_code, 0u);
+    EXPECT_EQ(halyx_soc(L"hang").output, "none since the last reset\n");
+    EXPECT_TRUE(contains(halyx_soc(L"status").output, "silicon          typical: ")) << "the silicon stays";
+}
+
+TEST_F(Tool, SiliconIsRefusedWhereTheChipWouldHaveHung)
+{
+    ASSERT_TRUE(soc_update(CPUFRAC_ADDRESS, CPUFRAC_MASK, 15));
+    ToolRun refused = halyx_soc(L"silicon typical");
+    EXPECT_EQ(refused.exit_code, 1u);
+    EXPECT_TRUE(contains(refused.errors, "halyx-soc: the chip runs at 576.0 MHz, 1.550 V, past the margin of "
+                                         "that curve; set a slower point or reset it first\n"))
+        << refused.errors;
+    SocSilicon s;
+    ASSERT_TRUE(soc_silicon(&s));
+    EXPECT_EQ(s.points, 0u);
+}
+
 TEST_F(Tool, HelpShowsTheUsage)
 {
     for (const wchar_t* arguments : {L"help", L""}) {
@@ -195,6 +283,26 @@ TEST_F(Tool, BadArgumentsExitWithTwoSayWhatIsWrongAndChangeNothing)
         {L"faults wipe", "faults takes only \"clear\", not \"wipe\""},
         {L"faults clear extra", "unexpected \"extra\" after \"faults clear\""},
         {L"log all", "unexpected \"all\""},
+        {L"silicon bogus", "\"bogus\" is neither ideal, typical nor a point MHz@V"},
+        {L"silicon 430@1.200", "a curve needs at least 2 points, \"430@1.200\" is one"},
+        {L"silicon 430@1.200 margin 5%", "a curve needs at least 2 points"},
+        {L"silicon 430@1.2000 520@1.450", "\"430@1.2000\" is not a point MHz@V (as 540@1.550)"},
+        {L"silicon 430@x 520@1.450", "\"430@x\" is not a point MHz@V"},
+        {L"silicon -430@1.200 520@1.450", "\"-430@1.200\" is not a point MHz@V"},
+        {L"silicon 430@0 520@1.450", "\"430@0\" is not a point MHz@V"},
+        {L"silicon 520@1.450 430@1.200", "the points must rise in voltage, \"430@1.200\" does not"},
+        {L"silicon 1@1 2@2 3@3 4@4 5@5 6@6 7@7 8@8 9@9",
+         "a curve holds at most 8 points, \"9@9\" is one more"},
+        {L"silicon typical margin", "\"margin\" needs a percentage, as 5%"},
+        {L"silicon typical margin five", "\"five\" is not a percentage (margin M%)"},
+        {L"silicon typical margin 101%", "\"101%\" is not a percentage"},
+        {L"silicon typical margin 0%", "the margin \"0%\" must lie above 0 %"},
+        {L"silicon typical seed", "\"seed\" needs a number N"},
+        {L"silicon typical seed -1", "\"-1\" is not a seed (a number, seed N)"},
+        {L"silicon typical seed 1 seed 2", "\"seed\" given twice"},
+        {L"silicon typical fast", "unexpected \"fast\" (margin M%, seed N)"},
+        {L"silicon ideal seed 3", "unexpected \"seed\" after \"ideal\""},
+        {L"hang now", "unexpected \"now\""},
     };
     // Side by side: each one is a process start under the emulator.
     const size_t count = sizeof bad / sizeof bad[0];
@@ -212,13 +320,17 @@ TEST_F(Tool, BadArgumentsExitWithTwoSayWhatIsWrongAndChangeNothing)
         EXPECT_TRUE(contains(runs[i].errors, "Run \"halyx-soc help\" for the commands.")) << line;
     }
     EXPECT_TRUE(in_power_on_state());
+    SocSilicon s;
+    ASSERT_TRUE(soc_silicon(&s));
+    EXPECT_EQ(s.points, 0u) << "no curve was given";
 }
 
 TEST_F(Tool, UsageNamesEveryCommand)
 {
     ToolRun run = halyx_soc(L"help");
     for (const char* command : {"  status ", "  reset ", "  set FIELD=VALUE",
-                                "  fail read|write|ignore ADDRESS", "  faults [clear]", "  log ", "  help"}) {
+                                "  fail read|write|ignore ADDRESS", "  faults [clear]", "  log ",
+                                "  silicon ", "  silicon typical", "  silicon MHz@V", "  hang ", "  help"}) {
         EXPECT_TRUE(contains(run.output, command)) << command << " in:\n" << run.output;
     }
 }
@@ -289,7 +401,7 @@ TEST_F(Tool, DamagedStateFilePowersOnAfreshAndSaysSo)
              as_state(b)->version = 1;
              b.resize(80);
          },
-         "has an older layout (version 1, not 2)", AS_DAMAGED},
+         "has an older layout (version 1, not 3)", AS_DAMAGED},
         {"a log of 4294967295 entries", [](std::vector<uint8_t>& b) { as_state(b)->log_next = 0; },
          "holds log counters out of order (first 1, next 0)", SEALED},
         {"a next device id of 0", [](std::vector<uint8_t>& b) { as_state(b)->device_next_id = 0; },
@@ -304,6 +416,22 @@ TEST_F(Tool, DamagedStateFilePowersOnAfreshAndSaysSo)
              std::fill(std::begin(d.prefix), std::end(d.prefix), L'H');
          },
          "holds the name of device 1 without an end", SEALED},
+        {"a curve that falls in voltage",
+         [](std::vector<uint8_t>& b) {
+             SocSilicon& s = as_state(b)->silicon;
+             s = SOC_TYPICAL_SILICON;
+             s.curve[3].mv = s.curve[2].mv;
+         },
+         "holds a stability curve that no chip has (4 points, margin 50000 ppm)", SEALED},
+        {"a hang record of no kind", [](std::vector<uint8_t>& b) { as_state(b)->hung = 2; },
+         "holds a hang or run record of no known kind", SEALED},
+        {"an attached process without its word",
+         [](std::vector<uint8_t>& b) {
+             SocProcessSlot& p = as_state(b)->processes[SOC_PROCESS_CAPACITY - 1];
+             p.word = 0;
+             p.attachments = 3;
+         },
+         "holds an attached process of no known kind (3 attachments)", SEALED},
     };
     const std::wstring folder = chip_.path().substr(0, chip_.path().find_last_of(L'\\'));
     int n = 0;

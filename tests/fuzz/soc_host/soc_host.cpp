@@ -34,19 +34,46 @@ DWORD GetCurrentProcessId()
     return 4242;
 }
 
-LONG64 InterlockedCompareExchange64(volatile LONG64* target, LONG64 exchange, LONG64 comparand)
+namespace {
+
+// One thread: an interlocked operation is a plain one.
+template <typename Word>
+Word compare_exchange(volatile Word* target, Word exchange, Word comparand)
 {
-    LONG64 old = *target;
+    Word old = *target;
     if (old == comparand)
         *target = exchange;
     return old;
 }
 
-LONG64 InterlockedExchange64(volatile LONG64* target, LONG64 value)
+template <typename Word>
+Word exchange_word(volatile Word* target, Word value)
 {
-    LONG64 old = *target;
+    Word old = *target;
     *target = value;
     return old;
+}
+
+}  // namespace
+
+LONG64 InterlockedCompareExchange64(volatile LONG64* target, LONG64 exchange, LONG64 comparand)
+{
+    return compare_exchange(target, exchange, comparand);
+}
+
+LONG64 InterlockedExchange64(volatile LONG64* target, LONG64 value)
+{
+    return exchange_word(target, value);
+}
+
+LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand)
+{
+    return compare_exchange(target, exchange, comparand);
+}
+
+LONG InterlockedExchange(volatile LONG* target, LONG value)
+{
+    return exchange_word(target, value);
 }
 
 namespace {
@@ -241,3 +268,78 @@ BOOL UnmapViewOfFile(const void* view)
 {
     return view == view_memory;
 }
+
+// The file's times never change: the path always names the file that is mapped.
+BOOL GetFileAttributesExW(LPCWSTR, GET_FILEEX_INFO_LEVELS, void* data)
+{
+    *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(data) = WIN32_FILE_ATTRIBUTE_DATA();
+    return TRUE;
+}
+
+BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS, void* data, DWORD)
+{
+    if (file != &file_token)
+        return FALSE;
+    *static_cast<FILE_BASIC_INFO*>(data) = FILE_BASIC_INFO();
+    return TRUE;
+}
+
+void GetSystemTimeAsFileTime(FILETIME* time)
+{
+    *time = {0x89ABCDEF, 0x01D9A5B3};
+}
+
+namespace {
+uint32_t freezes = 0;
+}
+
+uint32_t soc_host_freezes()
+{
+    return freezes;
+}
+
+// A process cannot end itself here: the end is counted and the simulation goes on.
+BOOL TerminateProcess(HANDLE process, UINT)
+{
+    if (process == &process_token)
+        ++freezes;
+    return FALSE;
+}
+
+// No other process exists, so none is told to end, and none listens.
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCWSTR)
+{
+    return nullptr;
+}
+
+HANDLE OpenEventW(DWORD, BOOL, LPCWSTR)
+{
+    return nullptr;
+}
+
+BOOL SetEvent(HANDLE)
+{
+    return FALSE;
+}
+
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE, void*, DWORD, DWORD*)
+{
+    return nullptr;
+}
+
+BOOL GetModuleHandleExW(DWORD, LPCWSTR, HMODULE*)
+{
+    return FALSE;
+}
+
+HMODULE GetModuleHandleW(LPCWSTR)
+{
+    return nullptr;
+}
+
+DWORD GetTickCount()
+{
+    return 0;
+}
+
+void Sleep(DWORD) { }

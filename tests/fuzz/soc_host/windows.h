@@ -6,6 +6,7 @@
 #include <cwchar>
 
 typedef int32_t LONG;
+typedef uint32_t UINT;
 typedef int64_t LONG64;
 typedef uint32_t DWORD;
 typedef int BOOL;
@@ -13,6 +14,9 @@ typedef void* HANDLE;
 typedef const wchar_t* LPCWSTR;
 typedef wchar_t* LPWSTR;
 typedef void* LPSECURITY_ATTRIBUTES;
+typedef void* HMODULE;
+#define WINAPI
+typedef DWORD (*LPTHREAD_START_ROUTINE)(void* parameter);
 union LARGE_INTEGER {
     int64_t QuadPart;
 };
@@ -20,6 +24,23 @@ struct FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
 };
+struct WIN32_FILE_ATTRIBUTE_DATA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+};
+struct FILE_BASIC_INFO {
+    LARGE_INTEGER CreationTime;
+    LARGE_INTEGER LastAccessTime;
+    LARGE_INTEGER LastWriteTime;
+    LARGE_INTEGER ChangeTime;
+    DWORD FileAttributes;
+};
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard };
+enum FILE_INFO_BY_HANDLE_CLASS { FileBasicInfo };
 
 #define FALSE 0
 #define TRUE 1
@@ -27,6 +48,7 @@ struct FILETIME {
 
 const DWORD ERROR_SUCCESS = 0;
 const DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+const DWORD ERROR_NOT_READY = 21;
 const DWORD ERROR_TOO_MANY_NAMES = 68;
 const DWORD ERROR_INVALID_PARAMETER = 87;
 const DWORD ERROR_FILENAME_EXCED_RANGE = 206;
@@ -45,6 +67,11 @@ const DWORD SYNCHRONIZE = 0x00100000;
 const DWORD PROCESS_QUERY_LIMITED_INFORMATION = 0x1000;
 const DWORD FILE_BEGIN = 0;
 const DWORD WAIT_OBJECT_0 = 0;
+const DWORD INFINITE = 0xFFFFFFFF;
+const DWORD PROCESS_TERMINATE = 0x0001;
+const DWORD EVENT_MODIFY_STATE = 0x0002;
+const DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
+const DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
 
 void SetLastError(DWORD error);
 DWORD GetLastError();
@@ -75,3 +102,18 @@ BOOL UnmapViewOfFile(const void* view);
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* position, DWORD method);
 BOOL SetEndOfFile(HANDLE file);
+BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, void* data);
+BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* data, DWORD size);
+void GetSystemTimeAsFileTime(FILETIME* time);
+LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand);
+LONG InterlockedExchange(volatile LONG* target, LONG value);
+BOOL TerminateProcess(HANDLE process, UINT exit_code);
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manual, BOOL initial, LPCWSTR name);
+HANDLE OpenEventW(DWORD access, BOOL inherit, LPCWSTR name);
+BOOL SetEvent(HANDLE event);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, size_t stack, LPTHREAD_START_ROUTINE start,
+                    void* parameter, DWORD flags, DWORD* thread_id);
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module);
+HMODULE GetModuleHandleW(LPCWSTR name);
+DWORD GetTickCount();
+void Sleep(DWORD milliseconds);
