@@ -210,9 +210,42 @@ struct Column {
   }
 };
 
-}  // namespace
+// With 32-bit limbs a product plus two limbs fits the 64-bit wide type, so rows of products
+// need no carry tests; two rows at a time read and write the result half as often.  With 64-bit
+// limbs the columns (Comba) are the faster form.
+constexpr bool product_rows = limb_bits == 32;
 
-void limbs_mul_basecase(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+// r[0, n) += a * (v0 + v1 B) (or = when not accumulating), with the two limbs above, r[n]
+// and r[n + 1], written rather than added to.
+template <bool accumulate>
+void addmul_2(Limb* r, const Limb* a, Size n, Limb v0, Limb v1) {
+  Limb c0 = 0, c1 = 0;
+  for (Size i = 0; i < n; ++i) {
+    Limb x = a[i];
+    Wide t = wide_mul(x, v0) + c0;
+    if (accumulate) t += r[i];
+    r[i] = wide_low(t);
+    Wide u = wide_mul(x, v1) + wide_high(t) + c1;
+    c0 = wide_low(u);
+    c1 = wide_high(u);
+  }
+  r[n] = c0;
+  r[n + 1] = c1;
+}
+
+void mul_rows(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+  Size j = 0;
+  if (bn % 2 == 1) {
+    r[an] = limbs_mul_limb(r, a, an, b[0]);
+    j = 1;
+  } else {
+    addmul_2<false>(r, a, an, b[0], b[1]);
+    j = 2;
+  }
+  for (; j < bn; j += 2) addmul_2<true>(r + j, a, an, b[j], b[j + 1]);
+}
+
+void mul_columns(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
   Column acc;
   for (Size k = 0; k < an + bn - 1; ++k) {
     Size first = k < bn ? 0 : k - bn + 1;
@@ -232,7 +265,28 @@ void limbs_mul_basecase(Limb* r, const Limb* a, Size an, const Limb* b, Size bn)
   r[an + bn - 1] = wide_low(acc.low);
 }
 
-void limbs_sqr_basecase(Limb* r, const Limb* a, Size n) {
+// The products a[i] a[j] with i < j by rows, doubled, then the squares on the diagonal.
+void sqr_rows(Limb* r, const Limb* a, Size n) {
+  r[0] = 0;
+  r[2 * n - 1] = 0;
+  if (n > 1) {
+    // Row i holds a[i] times a[i + 1 ..); it starts at r[2i + 1].
+    r[n] = limbs_mul_limb(r + 1, a + 1, n - 1, a[0]);
+    for (Size i = 1; i + 1 < n; ++i) r[n + i] = limbs_addmul_limb(r + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
+    limbs_shift_left(r, r, 2 * n, 1);
+  }
+  Limb carry = 0;
+  for (Size i = 0; i < n; ++i) {
+    Wide sq = wide_mul(a[i], a[i]);
+    Wide lo = Wide(r[2 * i]) + wide_low(sq) + carry;
+    r[2 * i] = wide_low(lo);
+    Wide hi = Wide(r[2 * i + 1]) + wide_high(sq) + wide_high(lo);
+    r[2 * i + 1] = wide_low(hi);
+    carry = wide_high(hi);
+  }
+}
+
+void sqr_columns(Limb* r, const Limb* a, Size n) {
   Column acc;
   for (Size k = 0; k < 2 * n - 1; ++k) {
     Size first = k < n ? 0 : k - n + 1;
@@ -247,6 +301,24 @@ void limbs_sqr_basecase(Limb* r, const Limb* a, Size n) {
     r[k] = acc.shift_out();
   }
   r[2 * n - 1] = wide_low(acc.low);
+}
+
+}  // namespace
+
+void limbs_mul_basecase(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+  if (product_rows) {
+    mul_rows(r, a, an, b, bn);
+  } else {
+    mul_columns(r, a, an, b, bn);
+  }
+}
+
+void limbs_sqr_basecase(Limb* r, const Limb* a, Size n) {
+  if (product_rows) {
+    sqr_rows(r, a, n);
+  } else {
+    sqr_columns(r, a, n);
+  }
 }
 
 }  // namespace mantis

@@ -119,6 +119,28 @@ TEST(Multiply, EveryMethodAgreesWithTheSchoolbookProduct)
     }
 }
 
+// The schoolbook products themselves, against residues: every length of the shorter factor up
+// to past the Karatsuba threshold (odd and even, as the rows go two at a time), with all-ones
+// limbs that carry at every step.
+TEST(Multiply, SchoolbookProductsKeepTheirResidues)
+{
+    std::mt19937_64 rng(5);
+    for (Size bn = 1; bn <= karatsuba_threshold + 3; ++bn) {
+        for (Size an : {bn, bn + 1, 2 * bn + 3}) {
+            for (Fill fill : {Fill::random, Fill::ones}) {
+                Limbs a = make(rng, an, fill), b = make(rng, bn, fill);
+                Limbs r(static_cast<std::size_t>(an + bn));
+                limbs_mul_basecase(r.data(), a.data(), an, b.data(), bn);
+                EXPECT_EQ(residue(r), mul_mod61(residue(a), residue(b))) << an << " x " << bn;
+                if (an == bn) {
+                    limbs_sqr_basecase(r.data(), a.data(), an);
+                    EXPECT_EQ(residue(r), mul_mod61(residue(a), residue(a))) << an << " squared";
+                }
+            }
+        }
+    }
+}
+
 // The transform on its own, whatever the cost model would choose, including one factor
 // shared by two products.
 TEST(Multiply, TransformAgreesWithTheSchoolbookProductAtAnyLength)
