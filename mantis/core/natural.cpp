@@ -67,13 +67,13 @@ Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n) {
 #ifdef MANTIS_CARRY_CHAIN
   return carry_chain<false>(r, a, b, n);
 #else
+  // In the double-width type the carry is the upper half, which a compiler keeps in the
+  // processor's carry flag instead of testing for wrap-around twice a limb.
   Limb carry = 0;
   for (Size i = 0; i < n; ++i) {
-    Limb s = a[i] + carry;
-    Limb c1 = s < carry;
-    Limb t = s + b[i];
-    carry = c1 | Limb(t < s);
-    r[i] = t;
+    Wide t = Wide(a[i]) + b[i] + carry;
+    r[i] = wide_low(t);
+    carry = wide_high(t);
   }
   return carry;
 #endif
@@ -85,12 +85,9 @@ Limb limbs_sub(Limb* r, const Limb* a, const Limb* b, Size n) {
 #else
   Limb borrow = 0;
   for (Size i = 0; i < n; ++i) {
-    Limb x = a[i];
-    Limb d = x - b[i];
-    Limb b1 = d > x;
-    Limb e = d - borrow;
-    borrow = b1 | Limb(e > d);
-    r[i] = e;
+    Wide t = Wide(a[i]) - b[i] - borrow;
+    r[i] = wide_low(t);
+    borrow = wide_high(t) & 1;  // all ones after a borrow
   }
   return borrow;
 #endif
