@@ -9,10 +9,12 @@ namespace mantis {
 
 namespace {
 
-// Each prime p = c 2^k + 1 lies between R/6 and R/4 (R = 2^limb_bits): below R/4 the lazy
+// Each prime p = 3 c 2^k + 1 lies between R/6 and R/4 (R = 2^limb_bits): below R/4 the lazy
 // Montgomery arithmetic keeps every value under 2p, and above R/6 one limb reduces to under
 // 2p with two subtractions.  Their product exceeds n R^2 for every transform length n used,
-// so each coefficient of the product is recovered exactly.
+// so each coefficient of the product is recovered exactly.  Since 3 divides p - 1, a transform
+// may be three times a power of two long as well: a product just longer than a power of two
+// then pads to 1.5 times that instead of twice.
 struct TransformPrime {
   Limb p;
   Limb generator;   // a primitive root modulo p
@@ -22,21 +24,27 @@ struct TransformPrime {
 #if MANTIS_LIMB_BITS == 64
 constexpr TransformPrime primes[3] = {
     {0x3fffc00000000001ull, 11, 46},
-    {0x3fffbe0000000001ull, 3, 41},
     {0x3fff840000000001ull, 19, 42},
+    {0x3fff810000000001ull, 5, 40},
 };
 constexpr int max_log_length = 30;
 #else
 constexpr TransformPrime primes[3] = {
-    {998244353u, 3, 23},
-    {985661441u, 3, 22},
     {943718401u, 7, 22},
+    {918552577u, 5, 22},
+    {880803841u, 26, 23},
 };
 constexpr int max_log_length = 22;
 #endif
 static_assert(max_log_length <= primes[0].two_adicity && max_log_length <= primes[1].two_adicity &&
                   max_log_length <= primes[2].two_adicity,
               "every prime has roots of unity of the longest transform's order");
+static_assert((primes[0].p - 1) % 3 == 0 && (primes[1].p - 1) % 3 == 0 && (primes[2].p - 1) % 3 == 0,
+              "every prime has cube roots of unity");
+
+// Transforms of three times a power of two start at this power: below it the plain power of
+// two costs too little to matter.
+constexpr int min_log_radix3 = 5;
 
 struct Field {
   Limb p;
@@ -78,6 +86,29 @@ int log2_length(Size n) {
   int k = 0;
   while ((Size(1) << k) < n) ++k;
   return k;
+}
+
+// A transform length: m = 2^k, times three when `three`.
+struct Length {
+  Size m;
+  bool three;
+  Size n() const { return three ? 3 * m : m; }
+};
+
+// The shortest length for a product of `limbs` limbs, or m = 0 when none fits the primes.
+Length transform_length(Size limbs) {
+  int k = log2_length(limbs);
+  if (k > max_log_length) return Length{0, false};
+  // 3 2^(k-2) lies between 2^(k-1) and 2^k.
+  if (k - 2 >= min_log_radix3 && 3 * (Size(1) << (k - 2)) >= limbs) return Length{Size(1) << (k - 2), true};
+  return Length{Size(1) << k, false};
+}
+
+// What a length's transforms cost, in units of one butterfly's share per point: n log2 n, where
+// the stage of three counts as two stages of two.
+double transform_cost(const Length& l) {
+  int k = log2_length(l.m);
+  return double(l.n()) * (l.three ? k + 2 : k);
 }
 
 // table[m + j] = w^j for the primitive 2m-th root w, for every power of two m < n, in
@@ -152,6 +183,67 @@ void inverse_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
   }
 }
 
+// The roots for a transform of length 3m: the table of the three parts (length m), then
+// w^j and w^-j for the primitive 3m-th root w, j < m, and the cube root of unity w^m.
+struct Radix3Roots {
+  const Limb* up;
+  const Limb* down;
+  Limb cube;
+};
+
+Radix3Roots fill_radix3_roots(const Field& f, const TransformPrime& prime, Limb* table, Size m) {
+  fill_roots(f, prime, table, m);
+  Limb* up = table + m;
+  Limb* down = up + m;
+  Limb w = f.power(f.to_mont(prime.generator), std::uint64_t((prime.p - 1) / Limb(3 * m)));
+  Limb w_inv = f.power(w, std::uint64_t(3 * m - 1));
+  up[0] = f.one;
+  down[0] = f.one;
+  for (Size j = 1; j < m; ++j) {
+    up[j] = f.mul(up[j - 1], w);
+    down[j] = f.mul(down[j - 1], w_inv);
+  }
+  for (Size j = 0; j < m; ++j) {
+    up[j] = f.canonical(f.canonical(up[j]));
+    down[j] = f.canonical(f.canonical(down[j]));
+  }
+  Limb cube = f.canonical(f.canonical(f.mul(up[m - 1], w)));
+  return Radix3Roots{up, down, cube};
+}
+
+// The first stage of a transform of length 3m (decimation in frequency): a, b, c = x[j],
+// x[j + m], x[j + 2m] become a + b + c, (a + u b + u^2 c) w^j and (a + u^2 b + u c) w^2j for the
+// cube root u, which with u^2 = -1 - u take one product u (b - c).  Each third then takes a
+// transform of length m.  Values under 2p in and out.
+void forward_radix3(const Field& f, Limb* x, Size m, const Radix3Roots& r) {
+  Limb* x1 = x + m;
+  Limb* x2 = x1 + m;
+  for (Size j = 0; j < m; ++j) {
+    Limb a = x[j], b = x1[j], c = x2[j];
+    Limb u = f.mul(b - c + f.twice_p, r.cube);
+    Limb ac = f.fold(a - c + f.twice_p), ab = f.fold(a - b + f.twice_p);
+    x[j] = f.fold(f.fold(a + b) + c);
+    Limb w = r.up[j];
+    x1[j] = f.mul(f.fold(ac + u), w);
+    x2[j] = f.mul(f.fold(ab - u + f.twice_p), f.mul(w, w));
+  }
+}
+
+// Its inverse (times 3), after the inverse transforms of the thirds: with y1, y2 taken times
+// w^-j and w^-2j and v = u (y1 - y2), the values are y0 + y1 + y2, y0 - y1 - v and y0 - y2 + v.
+void inverse_radix3(const Field& f, Limb* x, Size m, const Radix3Roots& r) {
+  Limb* x1 = x + m;
+  Limb* x2 = x1 + m;
+  for (Size j = 0; j < m; ++j) {
+    Limb w = r.down[j];
+    Limb y0 = x[j], y1 = f.mul(x1[j], w), y2 = f.mul(x2[j], f.mul(w, w));
+    Limb v = f.mul(y1 - y2 + f.twice_p, r.cube);
+    x[j] = f.fold(f.fold(y0 + y1) + y2);
+    x1[j] = f.fold(f.fold(y0 - y1 + f.twice_p) - v + f.twice_p);
+    x2[j] = f.fold(f.fold(y0 - y2 + f.twice_p) + v);
+  }
+}
+
 // One limb reduces below 2p with two folds (R < 6p).
 void load(const Field& f, Limb* x, Size n, const Limb* a, Size an) {
   for (Size i = 0; i < an; ++i) x[i] = f.fold(f.fold(a[i]));
@@ -170,9 +262,38 @@ struct Convolution {
   Size bn;
 };
 
-void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb* roots, Size n) {
+// The transform of a block of m values after its first stages (forward_upper): the last forward
+// stage, the pointwise product with fb (or the square, times scale) and the first inverse stage
+// in one pass over each pair (both stages' root is 1); then the rest of the inverse.
+void multiply_block(const Field& f, Limb* out, const Limb* fb, Size m, const Limb* roots, Limb scale) {
+  forward_upper(f, out, m, roots);
+  for (Size j = 0; j < m; j += 2) {
+    Limb a = out[j], b = out[j + 1];
+    Limb s = f.fold(a + b), d = f.fold(a - b + f.twice_p);
+    if (fb != nullptr) {
+      s = f.mul(s, fb[j]);
+      d = f.mul(d, fb[j + 1]);
+    } else {
+      s = f.mul(f.mul(s, s), scale);
+      d = f.mul(f.mul(d, d), scale);
+    }
+    out[j] = f.fold(s + d);
+    out[j + 1] = f.fold(s - d + f.twice_p);
+  }
+  inverse_upper(f, out, m, roots);
+}
+
+// roots holds len.n() limbs.
+void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb* roots, const Length& len) {
   Field f(prime.p);
-  fill_roots(f, prime, roots, n);
+  const Size n = len.n(), m = len.m;
+  const int parts = len.three ? 3 : 1;
+  Radix3Roots r3{nullptr, nullptr, 0};
+  if (len.three) {
+    r3 = fill_radix3_roots(f, prime, roots, m);
+  } else {
+    fill_roots(f, prime, roots, m);
+  }
   // n^-1 R^2 undoes the R^-1 of a pointwise product and the factor n of the inverse
   // transform; for a common factor b it is applied once, to b.
   Limb scale = f.power(f.to_mont(Limb(n % Size(prime.p))), std::uint64_t(prime.p - 2));
@@ -180,28 +301,17 @@ void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb*
   if (c.b != nullptr) {
     load(f, fb, n, c.b, c.bn);
     for (Size j = 0; j < c.bn; ++j) fb[j] = f.mul(fb[j], scale);
-    forward(f, fb, n, roots);
+    if (len.three) forward_radix3(f, fb, m, r3);
+    for (int k = 0; k < parts; ++k) forward(f, fb + k * m, m, roots);
   }
   for (int i = 0; i < c.count; ++i) {
     Limb* out = c.out[i];
     load(f, out, n, c.a[i], c.an[i]);
-    forward_upper(f, out, n, roots);
-    // In one pass over each pair: the last forward stage, the pointwise product and the
-    // first inverse stage (both stages' root is 1).
-    for (Size j = 0; j < n; j += 2) {
-      Limb a = out[j], b = out[j + 1];
-      Limb s = f.fold(a + b), d = f.fold(a - b + f.twice_p);
-      if (c.b != nullptr) {
-        s = f.mul(s, fb[j]);
-        d = f.mul(d, fb[j + 1]);
-      } else {
-        s = f.mul(f.mul(s, s), scale);
-        d = f.mul(f.mul(d, d), scale);
-      }
-      out[j] = f.fold(s + d);
-      out[j + 1] = f.fold(s - d + f.twice_p);
+    if (len.three) forward_radix3(f, out, m, r3);
+    for (int k = 0; k < parts; ++k) {
+      multiply_block(f, out + k * m, c.b != nullptr ? fb + k * m : nullptr, m, roots, scale);
     }
-    inverse_upper(f, out, n, roots);
+    if (len.three) inverse_radix3(f, out, m, r3);
     for (Size j = 0; j < n; ++j) out[j] = f.canonical(f.canonical(out[j]));
   }
 }
@@ -243,7 +353,9 @@ bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], 
                         const Limb* b, Size bn) {
   Size longest = an[0];
   if (count == 2 && an[1] > longest) longest = an[1];
-  Size n = Size(1) << log2_length(longest + (b != nullptr ? bn : an[0]));
+  const Length len = transform_length(longest + (b != nullptr ? bn : an[0]));
+  if (len.m == 0) return false;  // ntt_worthwhile keeps callers below this
+  const Size n = len.n();
   ArenaScope scope(arena);
   Limb* res = arena.limbs(3 * count * n);
   Limb* roots = arena.limbs(n);
@@ -257,7 +369,7 @@ bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], 
                   b,
                   bn};
     if (count == 1) c.out[0] = res + k * n;
-    convolve(primes[k], c, fb, roots, n);
+    convolve(primes[k], c, fb, roots, len);
   }
   for (int i = 0; i < count; ++i) {
     const Limb* parts[3];
@@ -269,14 +381,18 @@ bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], 
 
 }  // namespace
 
+double ntt_cost(Size limbs) {
+  Length len = transform_length(limbs);
+  return len.m == 0 ? HUGE_VAL : transform_cost(len);
+}
+
 bool ntt_worthwhile(Size an, Size bn) {
   if (bn < ntt_threshold) return false;
-  int k = log2_length(an + bn);
-  if (k > max_log_length) return false;
+  double transform = ntt_cost(an + bn);
+  if (transform == HUGE_VAL) return false;
   // Measured costs on x86-64: Karatsuba and Toom-3 about (an / bn) bn^1.44 times 11 ns, the
   // transforms about 13.5 ns times n log2 n for the padded length n.
   double split = double(an) / double(bn) * std::pow(double(bn), 1.44);
-  double transform = double(Size(1) << k) * k;
   return split > 1.2 * transform;
 }
 

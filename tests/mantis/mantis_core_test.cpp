@@ -142,12 +142,14 @@ TEST(Multiply, SchoolbookProductsKeepTheirResidues)
 }
 
 // The transform on its own, whatever the cost model would choose, including one factor
-// shared by two products.
+// shared by two products.  Products of 96 and 384 limbs fill a transform of three times a power
+// of two exactly, 97 limbs need the next power of two, and 137 limbs pad to three times one.
 TEST(Multiply, TransformAgreesWithTheSchoolbookProductAtAnyLength)
 {
     std::mt19937_64 rng(13);
     Arena arena;
-    const Shape shapes[] = {{1, 1}, {2, 1}, {5, 3}, {64, 64}, {100, 37}, {513, 511}, {1000, 999}};
+    const Shape shapes[] = {{1, 1},   {2, 1},    {5, 3},    {64, 64},   {60, 36},
+                            {61, 36}, {300, 84}, {100, 37}, {513, 511}, {1000, 999}};
     for (const Shape& s : shapes) {
         for (Fill fill : {Fill::random, Fill::ones}) {
             Limbs a = make(rng, s.an, fill), a2 = make(rng, s.an - s.an / 3, fill), b = make(rng, s.bn, fill);
