@@ -133,21 +133,46 @@ void fill_roots(const Field& f, const TransformPrime& prime, Limb* table, Size n
   }
 }
 
+// One stage of decimation in frequency: blocks of 2m, each pair (j, j + m) of a block turned by
+// the 2m-th root's power w[j].
+void forward_stage(const Field& f, Limb* x, Size n, Size m, const Limb* w) {
+  for (Size start = 0; start < n; start += 2 * m) {
+    Limb* lo = x + start;
+    Limb* hi = lo + m;
+    for (Size j = 0; j < m; ++j) {
+      Limb a = lo[j], b = hi[j];
+      lo[j] = f.fold(a + b);
+      hi[j] = f.mul(a - b + f.twice_p, w[j]);
+    }
+  }
+}
+
 // Decimation in frequency, all stages but the last (whose root is 1): natural order in,
-// values kept under 2p.
+// values kept under 2p.  Two stages (m and m/2) go in one pass over the values, which halves
+// the loads and stores.
 void forward_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
-  for (Size m = n / 2; m >= 2; m /= 2) {
-    const Limb* w = roots + m;
+  Size m = n / 2;
+  for (; m >= 4; m /= 4) {
+    const Limb* w = roots + m;      // stage m
+    const Limb* v = roots + m / 2;  // stage m/2
+    const Size q = m / 2;
     for (Size start = 0; start < n; start += 2 * m) {
-      Limb* lo = x + start;
-      Limb* hi = lo + m;
-      for (Size j = 0; j < m; ++j) {
-        Limb a = lo[j], b = hi[j];
-        lo[j] = f.fold(a + b);
-        hi[j] = f.mul(a - b + f.twice_p, w[j]);
+      Limb* x0 = x + start;
+      Limb* x1 = x0 + q;
+      Limb* x2 = x0 + m;
+      Limb* x3 = x2 + q;
+      for (Size j = 0; j < q; ++j) {
+        Limb a = x0[j], b = x1[j], c = x2[j], d = x3[j];
+        Limb y0 = f.fold(a + c), y2 = f.mul(a - c + f.twice_p, w[j]);
+        Limb y1 = f.fold(b + d), y3 = f.mul(b - d + f.twice_p, w[j + q]);
+        x0[j] = f.fold(y0 + y1);
+        x1[j] = f.mul(y0 - y1 + f.twice_p, v[j]);
+        x2[j] = f.fold(y2 + y3);
+        x3[j] = f.mul(y2 - y3 + f.twice_p, v[j]);
       }
     }
   }
+  if (m == 2) forward_stage(f, x, n, m, roots + m);
 }
 
 // The whole transform: bit-reversed order out.
@@ -160,27 +185,69 @@ void forward(const Field& f, Limb* x, Size n, const Limb* roots) {
   }
 }
 
+// One inverse stage of blocks of 2m, the exact inverse of forward_stage: w^-j = -w^(m-j) for
+// the 2m-th root w, so the butterfly takes t = b w^(m-j) with its sign turned round.
+void inverse_stage(const Field& f, Limb* x, Size n, Size m, const Limb* w) {
+  for (Size start = 0; start < n; start += 2 * m) {
+    Limb* lo = x + start;
+    Limb* hi = lo + m;
+    Limb a0 = lo[0], b0 = hi[0];
+    lo[0] = f.fold(a0 + b0);
+    hi[0] = f.fold(a0 - b0 + f.twice_p);
+    for (Size j = 1; j < m; ++j) {
+      Limb a = lo[j];
+      Limb t = f.mul(hi[j], w[m - j]);
+      lo[j] = f.fold(a - t + f.twice_p);
+      hi[j] = f.fold(a + t);
+    }
+  }
+}
+
 // The exact inverse of forward_upper's stages in reverse order: the inverse transform (times
-// n) once its first stage, whose root is 1, is done; natural order out, values under 2p.
+// n) once its first stage, whose root is 1, is done; natural order out, values under 2p.  Two
+// stages (m and 2m) go in one pass, as forward.
 void inverse_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
-  for (Size m = 2; m < n; m *= 2) {
-    // w^-j = -w^(m-j) for the 2m-th root w: the butterfly takes t = b w^(m-j) with its sign
-    // turned round.
-    const Limb* w = roots + m;
-    for (Size start = 0; start < n; start += 2 * m) {
-      Limb* lo = x + start;
-      Limb* hi = lo + m;
-      Limb a0 = lo[0], b0 = hi[0];
-      lo[0] = f.fold(a0 + b0);
-      hi[0] = f.fold(a0 - b0 + f.twice_p);
-      for (Size j = 1; j < m; ++j) {
-        Limb a = lo[j];
-        Limb t = f.mul(hi[j], w[m - j]);
-        lo[j] = f.fold(a - t + f.twice_p);
-        hi[j] = f.fold(a + t);
+  Size m = 2;
+  for (; 4 * m <= n; m *= 4) {
+    const Limb* w = roots + m;      // stage m: blocks of 2m
+    const Limb* u = roots + 2 * m;  // stage 2m: blocks of 4m
+    for (Size start = 0; start < n; start += 4 * m) {
+      Limb* x0 = x + start;
+      Limb* x1 = x0 + m;
+      Limb* x2 = x1 + m;
+      Limb* x3 = x2 + m;
+      for (Size j = 0; j < m; ++j) {
+        Limb a = x0[j], b = x1[j], c = x2[j], d = x3[j];
+        Limb y0, y1, y2, y3;
+        if (j == 0) {
+          y0 = f.fold(a + b);
+          y1 = f.fold(a - b + f.twice_p);
+          y2 = f.fold(c + d);
+          y3 = f.fold(c - d + f.twice_p);
+        } else {
+          Limb wj = w[m - j];
+          Limb t = f.mul(b, wj), s = f.mul(d, wj);
+          y0 = f.fold(a - t + f.twice_p);
+          y1 = f.fold(a + t);
+          y2 = f.fold(c - s + f.twice_p);
+          y3 = f.fold(c + s);
+        }
+        // Stage 2m pairs (y0, y2) at index j and (y1, y3) at index j + m.
+        if (j == 0) {
+          x0[j] = f.fold(y0 + y2);
+          x2[j] = f.fold(y0 - y2 + f.twice_p);
+        } else {
+          Limb t = f.mul(y2, u[2 * m - j]);
+          x0[j] = f.fold(y0 - t + f.twice_p);
+          x2[j] = f.fold(y0 + t);
+        }
+        Limb t = f.mul(y3, u[m - j]);
+        x1[j] = f.fold(y1 - t + f.twice_p);
+        x3[j] = f.fold(y1 + t);
       }
     }
   }
+  if (m < n) inverse_stage(f, x, n, m, roots + m);
 }
 
 // The roots for a transform of length 3m: the table of the three parts (length m), then
