@@ -70,6 +70,23 @@ struct Field {
   // x - 2p when that is not negative, for x < 4p; without a branch, since the data is random.
   Limb fold(Limb x) const { return std::min(x, Limb(x - twice_p)); }
   Limb to_mont(Limb a) const { return mul(a, r2); }
+  // The butterflies: (a, b) to (a + b, (a - b) w) in frequency, its inverse (a - b w', a + b w')
+  // for w' = -w^-1, and (a + b, a - b) for the root 1.
+  void forward_pair(Limb& a, Limb& b, Limb w) const {
+    Limb x = a;
+    a = fold(x + b);
+    b = mul(x - b + twice_p, w);
+  }
+  void inverse_pair(Limb& a, Limb& b, Limb w) const {
+    Limb x = a, t = mul(b, w);
+    a = fold(x - t + twice_p);
+    b = fold(x + t);
+  }
+  void unit_pair(Limb& a, Limb& b) const {
+    Limb x = a;
+    a = fold(x + b);
+    b = fold(x - b + twice_p);
+  }
   Limb canonical(Limb a) const { return std::min(a, Limb(a - p)); }
   Limb power(Limb base_mont, std::uint64_t e) const {
     Limb result = one;
@@ -136,14 +153,8 @@ void fill_roots(const Field& f, const TransformPrime& prime, Limb* table, Size n
 // One stage of decimation in frequency: blocks of 2m, each pair (j, j + m) of a block turned by
 // the 2m-th root's power w[j].
 void forward_stage(const Field& f, Limb* x, Size n, Size m, const Limb* w) {
-  for (Size start = 0; start < n; start += 2 * m) {
-    Limb* lo = x + start;
-    Limb* hi = lo + m;
-    for (Size j = 0; j < m; ++j) {
-      Limb a = lo[j], b = hi[j];
-      lo[j] = f.fold(a + b);
-      hi[j] = f.mul(a - b + f.twice_p, w[j]);
-    }
+  for (Limb* lo = x; lo < x + n; lo += 2 * m) {
+    for (Size j = 0; j < m; ++j) f.forward_pair(lo[j], lo[j + m], w[j]);
   }
 }
 
@@ -156,19 +167,14 @@ void forward_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
     const Limb* w = roots + m;      // stage m
     const Limb* v = roots + m / 2;  // stage m/2
     const Size q = m / 2;
-    for (Size start = 0; start < n; start += 2 * m) {
-      Limb* x0 = x + start;
-      Limb* x1 = x0 + q;
-      Limb* x2 = x0 + m;
-      Limb* x3 = x2 + q;
+    for (Limb* b = x; b < x + n; b += 2 * m) {
       for (Size j = 0; j < q; ++j) {
-        Limb a = x0[j], b = x1[j], c = x2[j], d = x3[j];
-        Limb y0 = f.fold(a + c), y2 = f.mul(a - c + f.twice_p, w[j]);
-        Limb y1 = f.fold(b + d), y3 = f.mul(b - d + f.twice_p, w[j + q]);
-        x0[j] = f.fold(y0 + y1);
-        x1[j] = f.mul(y0 - y1 + f.twice_p, v[j]);
-        x2[j] = f.fold(y2 + y3);
-        x3[j] = f.mul(y2 - y3 + f.twice_p, v[j]);
+        Limb y0 = b[j], y1 = b[j + q], y2 = b[j + m], y3 = b[j + m + q];
+        f.forward_pair(y0, y2, w[j]);
+        f.forward_pair(y1, y3, w[j + q]);
+        f.forward_pair(y0, y1, v[j]);
+        f.forward_pair(y2, y3, v[j]);
+        b[j] = y0, b[j + q] = y1, b[j + m] = y2, b[j + m + q] = y3;
       }
     }
   }
@@ -178,28 +184,15 @@ void forward_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
 // The whole transform: bit-reversed order out.
 void forward(const Field& f, Limb* x, Size n, const Limb* roots) {
   forward_upper(f, x, n, roots);
-  for (Size i = 0; i < n; i += 2) {
-    Limb a = x[i], b = x[i + 1];
-    x[i] = f.fold(a + b);
-    x[i + 1] = f.fold(a - b + f.twice_p);
-  }
+  for (Size i = 0; i < n; i += 2) f.unit_pair(x[i], x[i + 1]);
 }
 
 // One inverse stage of blocks of 2m, the exact inverse of forward_stage: w^-j = -w^(m-j) for
-// the 2m-th root w, so the butterfly takes t = b w^(m-j) with its sign turned round.
+// the 2m-th root w, so the butterfly takes b w^(m-j) with its sign turned round.
 void inverse_stage(const Field& f, Limb* x, Size n, Size m, const Limb* w) {
-  for (Size start = 0; start < n; start += 2 * m) {
-    Limb* lo = x + start;
-    Limb* hi = lo + m;
-    Limb a0 = lo[0], b0 = hi[0];
-    lo[0] = f.fold(a0 + b0);
-    hi[0] = f.fold(a0 - b0 + f.twice_p);
-    for (Size j = 1; j < m; ++j) {
-      Limb a = lo[j];
-      Limb t = f.mul(hi[j], w[m - j]);
-      lo[j] = f.fold(a - t + f.twice_p);
-      hi[j] = f.fold(a + t);
-    }
+  for (Limb* lo = x; lo < x + n; lo += 2 * m) {
+    f.unit_pair(lo[0], lo[m]);
+    for (Size j = 1; j < m; ++j) f.inverse_pair(lo[j], lo[j + m], w[m - j]);
   }
 }
 
@@ -211,39 +204,21 @@ void inverse_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
   for (; 4 * m <= n; m *= 4) {
     const Limb* w = roots + m;      // stage m: blocks of 2m
     const Limb* u = roots + 2 * m;  // stage 2m: blocks of 4m
-    for (Size start = 0; start < n; start += 4 * m) {
-      Limb* x0 = x + start;
-      Limb* x1 = x0 + m;
-      Limb* x2 = x1 + m;
-      Limb* x3 = x2 + m;
-      for (Size j = 0; j < m; ++j) {
-        Limb a = x0[j], b = x1[j], c = x2[j], d = x3[j];
-        Limb y0, y1, y2, y3;
-        if (j == 0) {
-          y0 = f.fold(a + b);
-          y1 = f.fold(a - b + f.twice_p);
-          y2 = f.fold(c + d);
-          y3 = f.fold(c - d + f.twice_p);
-        } else {
-          Limb wj = w[m - j];
-          Limb t = f.mul(b, wj), s = f.mul(d, wj);
-          y0 = f.fold(a - t + f.twice_p);
-          y1 = f.fold(a + t);
-          y2 = f.fold(c - s + f.twice_p);
-          y3 = f.fold(c + s);
-        }
-        // Stage 2m pairs (y0, y2) at index j and (y1, y3) at index j + m.
-        if (j == 0) {
-          x0[j] = f.fold(y0 + y2);
-          x2[j] = f.fold(y0 - y2 + f.twice_p);
-        } else {
-          Limb t = f.mul(y2, u[2 * m - j]);
-          x0[j] = f.fold(y0 - t + f.twice_p);
-          x2[j] = f.fold(y0 + t);
-        }
-        Limb t = f.mul(y3, u[m - j]);
-        x1[j] = f.fold(y1 - t + f.twice_p);
-        x3[j] = f.fold(y1 + t);
+    for (Limb* b = x; b < x + n; b += 4 * m) {
+      Limb y0 = b[0], y1 = b[m], y2 = b[2 * m], y3 = b[3 * m];
+      f.unit_pair(y0, y1);
+      f.unit_pair(y2, y3);
+      f.unit_pair(y0, y2);
+      f.inverse_pair(y1, y3, u[m]);
+      b[0] = y0, b[m] = y1, b[2 * m] = y2, b[3 * m] = y3;
+      for (Size j = 1; j < m; ++j) {
+        y0 = b[j], y1 = b[j + m], y2 = b[j + 2 * m], y3 = b[j + 3 * m];
+        f.inverse_pair(y0, y1, w[m - j]);
+        f.inverse_pair(y2, y3, w[m - j]);
+        // Stage 2m pairs them at indexes j and j + m of its block.
+        f.inverse_pair(y0, y2, u[2 * m - j]);
+        f.inverse_pair(y1, y3, u[m - j]);
+        b[j] = y0, b[j + m] = y1, b[j + 2 * m] = y2, b[j + 3 * m] = y3;
       }
     }
   }
@@ -335,8 +310,8 @@ struct Convolution {
 void multiply_block(const Field& f, Limb* out, const Limb* fb, Size m, const Limb* roots, Limb scale) {
   forward_upper(f, out, m, roots);
   for (Size j = 0; j < m; j += 2) {
-    Limb a = out[j], b = out[j + 1];
-    Limb s = f.fold(a + b), d = f.fold(a - b + f.twice_p);
+    Limb s = out[j], d = out[j + 1];
+    f.unit_pair(s, d);
     if (fb != nullptr) {
       s = f.mul(s, fb[j]);
       d = f.mul(d, fb[j + 1]);
@@ -344,8 +319,9 @@ void multiply_block(const Field& f, Limb* out, const Limb* fb, Size m, const Lim
       s = f.mul(f.mul(s, s), scale);
       d = f.mul(f.mul(d, d), scale);
     }
-    out[j] = f.fold(s + d);
-    out[j + 1] = f.fold(s - d + f.twice_p);
+    f.unit_pair(s, d);
+    out[j] = s;
+    out[j + 1] = d;
   }
   inverse_upper(f, out, m, roots);
 }
