@@ -23,6 +23,13 @@ inline double median(std::vector<double> v) {
 // Times of Mantis and of the other side at every size, in seconds.
 struct PairedTimes {
   std::vector<std::vector<double>> ours, theirs;
+  // The median of the ratios of runs taken one right after the other: a slow spell of the
+  // machine that spans a pair weighs on both of its runs alike.
+  double paired_ratio(std::size_t k) const {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < ours[k].size(); ++i) r.push_back(ours[k][i] / theirs[k][i]);
+    return median(r);
+  }
 };
 
 // Runs run_pair(size index, &ours, &theirs) reps(size) times for every size, spread over

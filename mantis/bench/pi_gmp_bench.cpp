@@ -1,7 +1,8 @@
 // Mantis_Compute against a plain Chudnovsky binary splitting over GMP (gmp_pi.cpp), the two
 // alternating, on whatever machine it was built for: the host, and 32-bit ARM under qemu-arm
-// (mantis/bench/arm_pi_bench builds and runs it there).  Prints medians, their ratio, Mantis's
-// peak memory and whether both gave the same digits; it asserts nothing about speed.
+// (mantis/bench/arm_pi_bench builds and runs it there).  Prints the medians, the median of the
+// ratios of the pairs of runs, Mantis's peak memory and whether both gave the same digits; it
+// asserts nothing about speed.
 //
 //   pi_gmp_bench [--smoke] [DIGITS ...]    default 10000 and 100000 digits
 #include <gmp.h>
@@ -23,8 +24,8 @@ namespace {
 int repetitions_for(long digits, bool smoke) {
   if (smoke) return 1;
   if (digits <= 10000) return 41;
-  if (digits <= 100000) return 11;
-  return 3;
+  if (digits <= 100000) return 21;
+  return 5;
 }
 
 int run(const std::vector<long>& sizes, bool smoke) {
@@ -56,7 +57,8 @@ int run(const std::vector<long>& sizes, bool smoke) {
     if (!mantis::pi_digits(sizes[k], buffers[k].data(), &stats)) return 1;
     double ours = median(times.ours[k]) * 1e3, theirs = median(times.theirs[k]) * 1e3;
     std::printf("| %ld | %zu | %.2f | %.2f | %.2f | %.1f MiB | %s |\n", sizes[k], times.ours[k].size(), ours,
-                theirs, ours / theirs, double(stats.peak_bytes) / (1024.0 * 1024.0), agree[k] ? "yes" : "NO");
+                theirs, times.paired_ratio(k), double(stats.peak_bytes) / (1024.0 * 1024.0),
+                agree[k] ? "yes" : "NO");
     all_agree = all_agree && agree[k] != 0;
   }
   return all_agree ? 0 : 1;
