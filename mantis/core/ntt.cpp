@@ -150,9 +150,12 @@ void fill_roots(const Field& f, const TransformPrime& prime, Limb* table, Size n
   }
 }
 
+// The stages take the field by value: a copy that no store through a limb pointer can change
+// keeps its constants in registers.
+
 // One stage of decimation in frequency: blocks of 2m, each pair (j, j + m) of a block turned by
 // the 2m-th root's power w[j].
-void forward_stage(const Field& f, Limb* x, Size n, Size m, const Limb* w) {
+void forward_stage(const Field f, Limb* x, Size n, Size m, const Limb* w) {
   for (Limb* lo = x; lo < x + n; lo += 2 * m) {
     for (Size j = 0; j < m; ++j) f.forward_pair(lo[j], lo[j + m], w[j]);
   }
@@ -161,7 +164,7 @@ void forward_stage(const Field& f, Limb* x, Size n, Size m, const Limb* w) {
 // Decimation in frequency, all stages but the last (whose root is 1): natural order in,
 // values kept under 2p.  Two stages (m and m/2) go in one pass over the values, which halves
 // the loads and stores.
-void forward_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
+void forward_upper(const Field f, Limb* x, Size n, const Limb* roots) {
   Size m = n / 2;
   for (; m >= 4; m /= 4) {
     const Limb* w = roots + m;      // stage m
@@ -182,14 +185,14 @@ void forward_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
 }
 
 // The whole transform: bit-reversed order out.
-void forward(const Field& f, Limb* x, Size n, const Limb* roots) {
+void forward(const Field f, Limb* x, Size n, const Limb* roots) {
   forward_upper(f, x, n, roots);
   for (Size i = 0; i < n; i += 2) f.unit_pair(x[i], x[i + 1]);
 }
 
 // One inverse stage of blocks of 2m, the exact inverse of forward_stage: w^-j = -w^(m-j) for
 // the 2m-th root w, so the butterfly takes b w^(m-j) with its sign turned round.
-void inverse_stage(const Field& f, Limb* x, Size n, Size m, const Limb* w) {
+void inverse_stage(const Field f, Limb* x, Size n, Size m, const Limb* w) {
   for (Limb* lo = x; lo < x + n; lo += 2 * m) {
     f.unit_pair(lo[0], lo[m]);
     for (Size j = 1; j < m; ++j) f.inverse_pair(lo[j], lo[j + m], w[m - j]);
@@ -199,7 +202,7 @@ void inverse_stage(const Field& f, Limb* x, Size n, Size m, const Limb* w) {
 // The exact inverse of forward_upper's stages in reverse order: the inverse transform (times
 // n) once its first stage, whose root is 1, is done; natural order out, values under 2p.  Two
 // stages (m and 2m) go in one pass, as forward.
-void inverse_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
+void inverse_upper(const Field f, Limb* x, Size n, const Limb* roots) {
   Size m = 2;
   for (; 4 * m <= n; m *= 4) {
     const Limb* w = roots + m;      // stage m: blocks of 2m
@@ -257,7 +260,7 @@ Radix3Roots fill_radix3_roots(const Field& f, const TransformPrime& prime, Limb*
 // x[j + m], x[j + 2m] become a + b + c, (a + u b + u^2 c) w^j and (a + u^2 b + u c) w^2j for the
 // cube root u, which with u^2 = -1 - u take one product u (b - c).  Each third then takes a
 // transform of length m.  Values under 2p in and out.
-void forward_radix3(const Field& f, Limb* x, Size m, const Radix3Roots& r) {
+void forward_radix3(const Field f, Limb* x, Size m, const Radix3Roots& r) {
   Limb* x1 = x + m;
   Limb* x2 = x1 + m;
   for (Size j = 0; j < m; ++j) {
@@ -273,7 +276,7 @@ void forward_radix3(const Field& f, Limb* x, Size m, const Radix3Roots& r) {
 
 // Its inverse (times 3), after the inverse transforms of the thirds: with y1, y2 taken times
 // w^-j and w^-2j and v = u (y1 - y2), the values are y0 + y1 + y2, y0 - y1 - v and y0 - y2 + v.
-void inverse_radix3(const Field& f, Limb* x, Size m, const Radix3Roots& r) {
+void inverse_radix3(const Field f, Limb* x, Size m, const Radix3Roots& r) {
   Limb* x1 = x + m;
   Limb* x2 = x1 + m;
   for (Size j = 0; j < m; ++j) {
@@ -287,7 +290,7 @@ void inverse_radix3(const Field& f, Limb* x, Size m, const Radix3Roots& r) {
 }
 
 // One limb reduces below 2p with two folds (R < 6p).
-void load(const Field& f, Limb* x, Size n, const Limb* a, Size an) {
+void load(const Field f, Limb* x, Size n, const Limb* a, Size an) {
   for (Size i = 0; i < an; ++i) x[i] = f.fold(f.fold(a[i]));
   limbs_zero(x + an, n - an);
 }
@@ -307,7 +310,7 @@ struct Convolution {
 // The transform of a block of m values after its first stages (forward_upper): the last forward
 // stage, the pointwise product with fb (or the square, times scale) and the first inverse stage
 // in one pass over each pair (both stages' root is 1); then the rest of the inverse.
-void multiply_block(const Field& f, Limb* out, const Limb* fb, Size m, const Limb* roots, Limb scale) {
+void multiply_block(const Field f, Limb* out, const Limb* fb, Size m, const Limb* roots, Limb scale) {
   forward_upper(f, out, m, roots);
   for (Size j = 0; j < m; j += 2) {
     Limb s = out[j], d = out[j + 1];
