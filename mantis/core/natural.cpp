@@ -63,19 +63,39 @@ Limb carry_chain(Limb* r, const Limb* a, const Limb* b, Size n) {
 }  // namespace
 #endif
 
+#ifndef MANTIS_CARRY_CHAIN
+namespace {
+
+// The same chains in the double-width type, whose upper half is the carry (all ones after a
+// borrow): a compiler keeps it in the processor's carry flag instead of testing each limb for
+// wrap-around twice.  Four limbs a turn spare three of every four loop tests.
+template <bool subtract>
+Limb wide_chain(Limb* r, const Limb* a, const Limb* b, Size n) {
+  Limb c = 0;
+  auto step = [&c](Limb x, Limb y) {
+    Wide t = subtract ? Wide(x) - y - c : Wide(x) + y + c;
+    c = subtract ? wide_high(t) & 1 : wide_high(t);
+    return wide_low(t);
+  };
+  Size i = 0;
+  for (; i + 4 <= n; i += 4) {
+    r[i] = step(a[i], b[i]);
+    r[i + 1] = step(a[i + 1], b[i + 1]);
+    r[i + 2] = step(a[i + 2], b[i + 2]);
+    r[i + 3] = step(a[i + 3], b[i + 3]);
+  }
+  for (; i < n; ++i) r[i] = step(a[i], b[i]);
+  return c;
+}
+
+}  // namespace
+#endif
+
 Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n) {
 #ifdef MANTIS_CARRY_CHAIN
   return carry_chain<false>(r, a, b, n);
 #else
-  // In the double-width type the carry is the upper half, which a compiler keeps in the
-  // processor's carry flag instead of testing for wrap-around twice a limb.
-  Limb carry = 0;
-  for (Size i = 0; i < n; ++i) {
-    Wide t = Wide(a[i]) + b[i] + carry;
-    r[i] = wide_low(t);
-    carry = wide_high(t);
-  }
-  return carry;
+  return wide_chain<false>(r, a, b, n);
 #endif
 }
 
@@ -83,13 +103,7 @@ Limb limbs_sub(Limb* r, const Limb* a, const Limb* b, Size n) {
 #ifdef MANTIS_CARRY_CHAIN
   return carry_chain<true>(r, a, b, n);
 #else
-  Limb borrow = 0;
-  for (Size i = 0; i < n; ++i) {
-    Wide t = Wide(a[i]) - b[i] - borrow;
-    r[i] = wide_low(t);
-    borrow = wide_high(t) & 1;  // all ones after a borrow
-  }
-  return borrow;
+  return wide_chain<true>(r, a, b, n);
 #endif
 }
 
