@@ -256,21 +256,39 @@ void mul_rows(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
   for (; j < bn; j += 2) addmul_2<true>(r + j, a, an, b[j], b[j + 1]);
 }
 
+// Adds the products a[i] b[k - i] for first <= i <= last to acc (bk = b + k); two interleaved
+// sums shorten the carry chains.
+inline void add_column(Column& acc, const Limb* a, const Limb* bk, Size first, Size last) {
+  Column odd;
+  Size i = first;
+  for (; i < last; i += 2) {
+    acc.add(wide_mul(a[i], bk[-i]));
+    odd.add(wide_mul(a[i + 1], bk[-i - 1]));
+  }
+  if (i == last) acc.add(wide_mul(a[i], bk[-i]));
+  acc.add(odd);
+}
+
+// The columns in three runs, where the first index starts at 0, where it and the last one
+// move, and where the last one stays at an - 1: no column works out its bounds.  The runs
+// need an >= bn; the shorter factor goes second.
 void mul_columns(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+  if (an < bn) {
+    mul_columns(r, b, bn, a, an);
+    return;
+  }
   Column acc;
-  for (Size k = 0; k < an + bn - 1; ++k) {
-    Size first = k < bn ? 0 : k - bn + 1;
-    Size last = k < an ? k : an - 1;
-    const Limb* bk = b + k;
-    // Two interleaved sums shorten the carry chains.
-    Column odd;
-    Size i = first;
-    for (; i < last; i += 2) {
-      acc.add(wide_mul(a[i], bk[-i]));
-      odd.add(wide_mul(a[i + 1], bk[-i - 1]));
-    }
-    if (i == last) acc.add(wide_mul(a[i], bk[-i]));
-    acc.add(odd);
+  Size k = 0;
+  for (; k < bn - 1; ++k) {
+    add_column(acc, a, b + k, 0, k);
+    r[k] = acc.shift_out();
+  }
+  for (; k < an; ++k) {
+    add_column(acc, a, b + k, k - bn + 1, k);
+    r[k] = acc.shift_out();
+  }
+  for (; k < an + bn - 1; ++k) {
+    add_column(acc, a, b + k, k - bn + 1, an - 1);
     r[k] = acc.shift_out();
   }
   r[an + bn - 1] = wide_low(acc.low);

@@ -119,14 +119,14 @@ TEST(Multiply, EveryMethodAgreesWithTheSchoolbookProduct)
     }
 }
 
-// The schoolbook products themselves, against residues: every length of the shorter factor up
-// to past the Karatsuba threshold (odd and even, as the rows go two at a time), with all-ones
-// limbs that carry at every step.
+// The schoolbook products themselves, against residues: every length of one factor up to past
+// the Karatsuba threshold (odd and even, as the rows go two at a time) with the other shorter,
+// as long or longer, and all-ones limbs that carry at every step.
 TEST(Multiply, SchoolbookProductsKeepTheirResidues)
 {
     std::mt19937_64 rng(5);
     for (Size bn = 1; bn <= karatsuba_threshold + 3; ++bn) {
-        for (Size an : {bn, bn + 1, 2 * bn + 3}) {
+        for (Size an : {(bn + 1) / 2, bn, bn + 1, 2 * bn + 3}) {
             for (Fill fill : {Fill::random, Fill::ones}) {
                 Limbs a = make(rng, an, fill), b = make(rng, bn, fill);
                 Limbs r(static_cast<std::size_t>(an + bn));
