@@ -228,32 +228,24 @@ void inverse_upper(const Field f, Limb* x, Size n, const Limb* roots) {
   if (m < n) inverse_stage(f, x, n, m, roots + m);
 }
 
-// The roots for a transform of length 3m: the table of the three parts (length m), then
-// w^j and w^-j for the primitive 3m-th root w, j < m, and the cube root of unity w^m.
+// The roots for a transform of length 3m: the table of the three parts (length m), then w^j for
+// the primitive 3m-th root w, j < m, and the cube root of unity u = w^m and its square.  The
+// inverse takes w^-j = u^2 w^(m-j) from the same table: 2m limbs in all.
 struct Radix3Roots {
   const Limb* up;
-  const Limb* down;
   Limb cube;
+  Limb cube_squared;
 };
 
 Radix3Roots fill_radix3_roots(const Field& f, const TransformPrime& prime, Limb* table, Size m) {
   fill_roots(f, prime, table, m);
   Limb* up = table + m;
-  Limb* down = up + m;
   Limb w = f.power(f.to_mont(prime.generator), std::uint64_t((prime.p - 1) / Limb(3 * m)));
-  Limb w_inv = f.power(w, std::uint64_t(3 * m - 1));
   up[0] = f.one;
-  down[0] = f.one;
-  for (Size j = 1; j < m; ++j) {
-    up[j] = f.mul(up[j - 1], w);
-    down[j] = f.mul(down[j - 1], w_inv);
-  }
-  for (Size j = 0; j < m; ++j) {
-    up[j] = f.canonical(f.canonical(up[j]));
-    down[j] = f.canonical(f.canonical(down[j]));
-  }
+  for (Size j = 1; j < m; ++j) up[j] = f.mul(up[j - 1], w);
+  for (Size j = 0; j < m; ++j) up[j] = f.canonical(f.canonical(up[j]));
   Limb cube = f.canonical(f.canonical(f.mul(up[m - 1], w)));
-  return Radix3Roots{up, down, cube};
+  return Radix3Roots{up, cube, f.canonical(f.canonical(f.mul(cube, cube)))};
 }
 
 // The first stage of a transform of length 3m (decimation in frequency): a, b, c = x[j],
@@ -280,7 +272,7 @@ void inverse_radix3(const Field f, Limb* x, Size m, const Radix3Roots& r) {
   Limb* x1 = x + m;
   Limb* x2 = x1 + m;
   for (Size j = 0; j < m; ++j) {
-    Limb w = r.down[j];
+    Limb w = j == 0 ? f.one : f.canonical(f.canonical(f.mul(r.cube_squared, r.up[m - j])));
     Limb y0 = x[j], y1 = f.mul(x1[j], w), y2 = f.mul(x2[j], f.mul(w, w));
     Limb v = f.mul(y1 - y2 + f.twice_p, r.cube);
     x[j] = f.fold(f.fold(y0 + y1) + y2);
@@ -329,12 +321,12 @@ void multiply_block(const Field f, Limb* out, const Limb* fb, Size m, const Limb
   inverse_upper(f, out, m, roots);
 }
 
-// roots holds len.n() limbs.
+// roots holds len.n() limbs, or 2m for a length 3m.
 void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb* roots, const Length& len) {
   Field f(prime.p);
   const Size n = len.n(), m = len.m;
   const int parts = len.three ? 3 : 1;
-  Radix3Roots r3{nullptr, nullptr, 0};
+  Radix3Roots r3{nullptr, 0, 0};
   if (len.three) {
     r3 = fill_radix3_roots(f, prime, roots, m);
   } else {
@@ -403,9 +395,11 @@ bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], 
   if (len.m == 0) return false;  // ntt_worthwhile keeps callers below this
   const Size n = len.n();
   ArenaScope scope(arena);
-  Limb* res = arena.limbs(3 * count * n);
-  Limb* roots = arena.limbs(n);
+  // The tables first: they may still fit the arena's current chunk, which the residues, often
+  // longer than a chunk, would leave behind.
+  Limb* roots = arena.limbs(len.three ? 2 * len.m : n);
   Limb* fb = b != nullptr ? arena.limbs(n) : roots;
+  Limb* res = arena.limbs(3 * count * n);
   if (res == nullptr || roots == nullptr || fb == nullptr) return false;
   for (int k = 0; k < 3; ++k) {
     Convolution c{{res + (2 * k) * n, res + (2 * k + 1) * n},
