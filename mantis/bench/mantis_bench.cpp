@@ -13,8 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "mantis.h"
 #include "pi.h"
 #include "sha256.h"
@@ -33,16 +32,6 @@ namespace {
 // OpenSSL reads this at start-up; the value turns off SHA-NI and the vector code on x86-64.
 const char* const openssl_integer_only = "OPENSSL_ia32cap=~0x1000020000000000:~0x20000020";
 constexpr std::size_t sha_bytes = 10000;
-
-double seconds_now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  std::size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Pi's first `digits` digits by MPFR, truncated like Mantis's ("3" first, no point).
 std::string mpfr_pi_digits(long digits) {
@@ -76,52 +65,26 @@ struct PiRow {
   bool agree;
 };
 
-// One timed run of each library at one size; false when Mantis_Compute fails.
-bool time_once(long digits, std::vector<char>& buffer, double* ours, double* theirs, bool* agree) {
-  double t0 = seconds_now();
-  int result = Mantis_Compute(int(digits), buffer.data(), int(digits) + 1);
-  double t1 = seconds_now();
-  std::string reference = mpfr_pi_digits(digits);
-  double t2 = seconds_now();
-  if ((result & 0xFFFF) == 0) {
-    std::fprintf(stderr, "Mantis_Compute(%ld) failed\n", digits);
-    return false;
-  }
-  *agree = *agree && reference == std::string(buffer.data(), std::size_t(digits));
-  *ours = t1 - t0;
-  *theirs = t2 - t1;
-  return true;
-}
-
-// The machine's speed drifts over a run, so the runs are spread over rounds that visit every
-// size, and Mantis and MPFR alternate within each: the ratios and the growth from one size to
-// the next then compare figures taken under the same conditions.
+// Mantis and MPFR alternate within rounds that visit every size (bench_timing.h): the ratios
+// and the growth from one size to the next then compare figures taken under the same conditions.
 bool measure_pi(const std::vector<long>& sizes, bool smoke, std::vector<PiRow>* rows) {
-  const int rounds = smoke ? 3 : 15;
-  std::vector<std::vector<double>> ours(sizes.size()), theirs(sizes.size());
   std::vector<std::vector<char>> buffers;
   std::vector<char> agree(sizes.size(), 1);
   for (long d : sizes) buffers.emplace_back(std::size_t(d) + 1);
-  for (int round = 0; round < rounds; ++round) {
-    for (std::size_t k = 0; k < sizes.size(); ++k) {
-      int reps = repetitions_for(sizes[k], smoke);
-      // This round's share of the size's runs, spread evenly over the rounds.
-      int share = (round + 1) * reps / rounds - round * reps / rounds;
-      for (int i = 0; i < share; ++i) {
-        double a = 0, b = 0;
-        bool same = agree[k] != 0;
-        if (!time_once(sizes[k], buffers[k], &a, &b, &same)) return false;
-        agree[k] = same ? 1 : 0;
-        ours[k].push_back(a);
-        theirs[k].push_back(b);
-      }
-    }
-  }
+  auto reps = [&](std::size_t k) { return repetitions_for(sizes[k], smoke); };
+  auto run_pair = [&](std::size_t k, double* ours, double* theirs) {
+    bool same = agree[k] != 0;
+    if (!time_against(sizes[k], buffers[k], mpfr_pi_digits, ours, theirs, &same)) return false;
+    agree[k] = same ? 1 : 0;
+    return true;
+  };
+  PairedTimes times;
+  if (!measure_interleaved(sizes.size(), smoke ? 3 : 15, reps, run_pair, &times)) return false;
   for (std::size_t k = 0; k < sizes.size(); ++k) {
     mantis::PiStats stats;
     if (!mantis::pi_digits(sizes[k], buffers[k].data(), &stats)) return false;
-    rows->push_back(PiRow{sizes[k], int(ours[k].size()), median(ours[k]) * 1e3, median(theirs[k]) * 1e3,
-                          stats.peak_bytes, agree[k] != 0});
+    rows->push_back(PiRow{sizes[k], int(times.ours[k].size()), median(times.ours[k]) * 1e3,
+                          median(times.theirs[k]) * 1e3, stats.peak_bytes, agree[k] != 0});
   }
   return true;
 }

@@ -38,20 +38,13 @@ void add_into(Limb* r, Size rn, const Limb* m, Size mn) {
 bool mul_rec(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn, Limb* s);
 bool sqr_rec(Arena& arena, Limb* r, const Limb* a, Size n, Limb* s);
 
-int log2_ceil(Size n) {
-  int k = 0;
-  while ((Size(1) << k) < n) ++k;
-  return k;
-}
-
-// A transform pads the product to a power of two; when an + bn lies just above one, two
+// A transform pads the product to its next length; when an + bn lies just above one, two
 // products of b with the halves of a, sharing b's transforms (five transforms of half the
 // length instead of three), cost less.  an >= bn.
 bool transform_product(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
   Size h = (an + 1) / 2;
-  int whole = log2_ceil(an + bn), halves = log2_ceil(h + bn);
-  double whole_cost = 3.0 * double(Size(1) << whole) * whole;
-  double halves_cost = 5.0 * double(Size(1) << halves) * halves;
+  double whole_cost = 3.0 * ntt_cost(an + bn);
+  double halves_cost = 5.0 * ntt_cost(h + bn);
   if (halves_cost >= whole_cost) return ntt_multiply(arena, r, a, an, b, bn);
   ArenaScope scope(arena);
   Limb* low = arena.limbs(h + bn);

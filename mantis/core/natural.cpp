@@ -63,19 +63,39 @@ Limb carry_chain(Limb* r, const Limb* a, const Limb* b, Size n) {
 }  // namespace
 #endif
 
+#ifndef MANTIS_CARRY_CHAIN
+namespace {
+
+// The same chains in the double-width type, whose upper half is the carry (all ones after a
+// borrow): a compiler keeps it in the processor's carry flag instead of testing each limb for
+// wrap-around twice.  Four limbs a turn spare three of every four loop tests.
+template <bool subtract>
+Limb wide_chain(Limb* r, const Limb* a, const Limb* b, Size n) {
+  Limb c = 0;
+  auto step = [&c](Limb x, Limb y) {
+    Wide t = subtract ? Wide(x) - y - c : Wide(x) + y + c;
+    c = subtract ? wide_high(t) & 1 : wide_high(t);
+    return wide_low(t);
+  };
+  Size i = 0;
+  for (; i + 4 <= n; i += 4) {
+    r[i] = step(a[i], b[i]);
+    r[i + 1] = step(a[i + 1], b[i + 1]);
+    r[i + 2] = step(a[i + 2], b[i + 2]);
+    r[i + 3] = step(a[i + 3], b[i + 3]);
+  }
+  for (; i < n; ++i) r[i] = step(a[i], b[i]);
+  return c;
+}
+
+}  // namespace
+#endif
+
 Limb limbs_add(Limb* r, const Limb* a, const Limb* b, Size n) {
 #ifdef MANTIS_CARRY_CHAIN
   return carry_chain<false>(r, a, b, n);
 #else
-  Limb carry = 0;
-  for (Size i = 0; i < n; ++i) {
-    Limb s = a[i] + carry;
-    Limb c1 = s < carry;
-    Limb t = s + b[i];
-    carry = c1 | Limb(t < s);
-    r[i] = t;
-  }
-  return carry;
+  return wide_chain<false>(r, a, b, n);
 #endif
 }
 
@@ -83,16 +103,7 @@ Limb limbs_sub(Limb* r, const Limb* a, const Limb* b, Size n) {
 #ifdef MANTIS_CARRY_CHAIN
   return carry_chain<true>(r, a, b, n);
 #else
-  Limb borrow = 0;
-  for (Size i = 0; i < n; ++i) {
-    Limb x = a[i];
-    Limb d = x - b[i];
-    Limb b1 = d > x;
-    Limb e = d - borrow;
-    borrow = b1 | Limb(e > d);
-    r[i] = e;
-  }
-  return borrow;
+  return wide_chain<true>(r, a, b, n);
 #endif
 }
 
@@ -210,29 +221,101 @@ struct Column {
   }
 };
 
-}  // namespace
+// With 32-bit limbs a product plus two limbs fits the 64-bit wide type, so rows of products
+// need no carry tests; two rows at a time read and write the result half as often.  With 64-bit
+// limbs the columns (Comba) are the faster form.
+constexpr bool product_rows = limb_bits == 32;
 
-void limbs_mul_basecase(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+// r[0, n) += a * (v0 + v1 B) (or = when not accumulating), with the two limbs above, r[n]
+// and r[n + 1], written rather than added to.
+template <bool accumulate>
+void addmul_2(Limb* r, const Limb* a, Size n, Limb v0, Limb v1) {
+  Limb c0 = 0, c1 = 0;
+  for (Size i = 0; i < n; ++i) {
+    Limb x = a[i];
+    Wide t = wide_mul(x, v0) + c0;
+    if (accumulate) t += r[i];
+    r[i] = wide_low(t);
+    Wide u = wide_mul(x, v1) + wide_high(t) + c1;
+    c0 = wide_low(u);
+    c1 = wide_high(u);
+  }
+  r[n] = c0;
+  r[n + 1] = c1;
+}
+
+void mul_rows(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+  Size j = 0;
+  if (bn % 2 == 1) {
+    r[an] = limbs_mul_limb(r, a, an, b[0]);
+    j = 1;
+  } else {
+    addmul_2<false>(r, a, an, b[0], b[1]);
+    j = 2;
+  }
+  for (; j < bn; j += 2) addmul_2<true>(r + j, a, an, b[j], b[j + 1]);
+}
+
+// Adds the products a[i] b[k - i] for first <= i <= last to acc (bk = b + k); two interleaved
+// sums shorten the carry chains.
+inline void add_column(Column& acc, const Limb* a, const Limb* bk, Size first, Size last) {
+  Column odd;
+  Size i = first;
+  for (; i < last; i += 2) {
+    acc.add(wide_mul(a[i], bk[-i]));
+    odd.add(wide_mul(a[i + 1], bk[-i - 1]));
+  }
+  if (i == last) acc.add(wide_mul(a[i], bk[-i]));
+  acc.add(odd);
+}
+
+// The columns in three runs, where the first index starts at 0, where it and the last one
+// move, and where the last one stays at an - 1: no column works out its bounds.  The runs
+// need an >= bn; the shorter factor goes second.
+void mul_columns(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+  if (an < bn) {
+    mul_columns(r, b, bn, a, an);
+    return;
+  }
   Column acc;
-  for (Size k = 0; k < an + bn - 1; ++k) {
-    Size first = k < bn ? 0 : k - bn + 1;
-    Size last = k < an ? k : an - 1;
-    const Limb* bk = b + k;
-    // Two interleaved sums shorten the carry chains.
-    Column odd;
-    Size i = first;
-    for (; i < last; i += 2) {
-      acc.add(wide_mul(a[i], bk[-i]));
-      odd.add(wide_mul(a[i + 1], bk[-i - 1]));
-    }
-    if (i == last) acc.add(wide_mul(a[i], bk[-i]));
-    acc.add(odd);
+  Size k = 0;
+  for (; k < bn - 1; ++k) {
+    add_column(acc, a, b + k, 0, k);
+    r[k] = acc.shift_out();
+  }
+  for (; k < an; ++k) {
+    add_column(acc, a, b + k, k - bn + 1, k);
+    r[k] = acc.shift_out();
+  }
+  for (; k < an + bn - 1; ++k) {
+    add_column(acc, a, b + k, k - bn + 1, an - 1);
     r[k] = acc.shift_out();
   }
   r[an + bn - 1] = wide_low(acc.low);
 }
 
-void limbs_sqr_basecase(Limb* r, const Limb* a, Size n) {
+// The products a[i] a[j] with i < j by rows, doubled, then the squares on the diagonal.
+void sqr_rows(Limb* r, const Limb* a, Size n) {
+  r[0] = 0;
+  r[2 * n - 1] = 0;
+  if (n > 1) {
+    // Row i holds a[i] times a[i + 1 ..); it starts at r[2i + 1].
+    r[n] = limbs_mul_limb(r + 1, a + 1, n - 1, a[0]);
+    for (Size i = 1; i + 1 < n; ++i) r[n + i] = limbs_addmul_limb(r + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
+    limbs_shift_left(r, r, 2 * n, 1);
+  }
+  Limb carry = 0;
+  for (Size i = 0; i < n; ++i) {
+    Wide sq = wide_mul(a[i], a[i]);
+    Wide lo = Wide(r[2 * i]) + wide_low(sq) + carry;
+    r[2 * i] = wide_low(lo);
+    Wide hi = Wide(r[2 * i + 1]) + wide_high(sq) + wide_high(lo);
+    r[2 * i + 1] = wide_low(hi);
+    carry = wide_high(hi);
+  }
+}
+
+void sqr_columns(Limb* r, const Limb* a, Size n) {
   Column acc;
   for (Size k = 0; k < 2 * n - 1; ++k) {
     Size first = k < n ? 0 : k - n + 1;
@@ -247,6 +330,24 @@ void limbs_sqr_basecase(Limb* r, const Limb* a, Size n) {
     r[k] = acc.shift_out();
   }
   r[2 * n - 1] = wide_low(acc.low);
+}
+
+}  // namespace
+
+void limbs_mul_basecase(Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
+  if (product_rows) {
+    mul_rows(r, a, an, b, bn);
+  } else {
+    mul_columns(r, a, an, b, bn);
+  }
+}
+
+void limbs_sqr_basecase(Limb* r, const Limb* a, Size n) {
+  if (product_rows) {
+    sqr_rows(r, a, n);
+  } else {
+    sqr_columns(r, a, n);
+  }
 }
 
 }  // namespace mantis

@@ -36,7 +36,7 @@ Limb limbs_shift_right(Limb* r, const Limb* a, Size n, int bits);
 // r = a / 3 for a multiple a of 3 modulo B^n (so also for a negative a in two's complement).
 void limbs_divexact_by3(Limb* r, const Limb* a, Size n);
 
-// r (an + bn limbs) = a * b by the schoolbook method, an >= bn >= 1; r shares nothing.
+// r (an + bn limbs) = a * b by the schoolbook method, an, bn >= 1; r shares nothing.
 void limbs_mul_basecase(Limb* r, const Limb* a, Size an, const Limb* b, Size bn);
 void limbs_sqr_basecase(Limb* r, const Limb* a, Size n);
 

@@ -44,10 +44,13 @@ bool reciprocal(Arena& arena, Limb* x, const Limb* a, Size n) {
     limbs_sub_limb(xh, h + 1, 1);
     limbs_sub_mixed(t, t, n + h + 1, a, n);
   }
-  // t = B^(n+h) - t, then its top 2h limbs times xh.
+  // t = B^(n+h) - t, then its top 2h limbs times xh.  t is now far below B^(n+h) (a few times
+  // B^n), so most of those limbs are zeros that the product need not see.
   for (Size i = 0; i < n + h; ++i) t[i] = ~t[i];
   limbs_add_limb(t, n + h, 1);
-  if (!multiply(arena, u, t + l, 2 * h, xh, h + 1)) return false;
+  Size tn = limbs_normalized(t + l, 2 * h);
+  limbs_zero(u, 3 * h + 1);
+  if (tn > 0 && !multiply(arena, u, t + l, tn, xh, h + 1)) return false;
   limbs_zero(x, l);
   limbs_copy(x + l, xh, h + 1);
   limbs_add(x, x, u + (2 * h - l), n + 1);

@@ -9,10 +9,12 @@ namespace mantis {
 
 namespace {
 
-// Each prime p = c 2^k + 1 lies between R/6 and R/4 (R = 2^limb_bits): below R/4 the lazy
+// Each prime p = 3 c 2^k + 1 lies between R/6 and R/4 (R = 2^limb_bits): below R/4 the lazy
 // Montgomery arithmetic keeps every value under 2p, and above R/6 one limb reduces to under
 // 2p with two subtractions.  Their product exceeds n R^2 for every transform length n used,
-// so each coefficient of the product is recovered exactly.
+// so each coefficient of the product is recovered exactly.  Since 3 divides p - 1, a transform
+// may be three times a power of two long as well: a product just longer than a power of two
+// then pads to 1.5 times that instead of twice.
 struct TransformPrime {
   Limb p;
   Limb generator;   // a primitive root modulo p
@@ -22,21 +24,27 @@ struct TransformPrime {
 #if MANTIS_LIMB_BITS == 64
 constexpr TransformPrime primes[3] = {
     {0x3fffc00000000001ull, 11, 46},
-    {0x3fffbe0000000001ull, 3, 41},
     {0x3fff840000000001ull, 19, 42},
+    {0x3fff810000000001ull, 5, 40},
 };
 constexpr int max_log_length = 30;
 #else
 constexpr TransformPrime primes[3] = {
-    {998244353u, 3, 23},
-    {985661441u, 3, 22},
     {943718401u, 7, 22},
+    {918552577u, 5, 22},
+    {880803841u, 26, 23},
 };
 constexpr int max_log_length = 22;
 #endif
 static_assert(max_log_length <= primes[0].two_adicity && max_log_length <= primes[1].two_adicity &&
                   max_log_length <= primes[2].two_adicity,
               "every prime has roots of unity of the longest transform's order");
+static_assert((primes[0].p - 1) % 3 == 0 && (primes[1].p - 1) % 3 == 0 && (primes[2].p - 1) % 3 == 0,
+              "every prime has cube roots of unity");
+
+// Transforms of three times a power of two start at this power: below it the plain power of
+// two costs too little to matter.
+constexpr int min_log_radix3 = 5;
 
 struct Field {
   Limb p;
@@ -62,6 +70,23 @@ struct Field {
   // x - 2p when that is not negative, for x < 4p; without a branch, since the data is random.
   Limb fold(Limb x) const { return std::min(x, Limb(x - twice_p)); }
   Limb to_mont(Limb a) const { return mul(a, r2); }
+  // The butterflies: (a, b) to (a + b, (a - b) w) in frequency, its inverse (a - b w', a + b w')
+  // for w' = -w^-1, and (a + b, a - b) for the root 1.
+  void forward_pair(Limb& a, Limb& b, Limb w) const {
+    Limb x = a;
+    a = fold(x + b);
+    b = mul(x - b + twice_p, w);
+  }
+  void inverse_pair(Limb& a, Limb& b, Limb w) const {
+    Limb x = a, t = mul(b, w);
+    a = fold(x - t + twice_p);
+    b = fold(x + t);
+  }
+  void unit_pair(Limb& a, Limb& b) const {
+    Limb x = a;
+    a = fold(x + b);
+    b = fold(x - b + twice_p);
+  }
   Limb canonical(Limb a) const { return std::min(a, Limb(a - p)); }
   Limb power(Limb base_mont, std::uint64_t e) const {
     Limb result = one;
@@ -78,6 +103,29 @@ int log2_length(Size n) {
   int k = 0;
   while ((Size(1) << k) < n) ++k;
   return k;
+}
+
+// A transform length: m = 2^k, times three when `three`.
+struct Length {
+  Size m;
+  bool three;
+  Size n() const { return three ? 3 * m : m; }
+};
+
+// The shortest length for a product of `limbs` limbs, or m = 0 when none fits the primes.
+Length transform_length(Size limbs) {
+  int k = log2_length(limbs);
+  if (k > max_log_length) return Length{0, false};
+  // 3 2^(k-2) lies between 2^(k-1) and 2^k.
+  if (k - 2 >= min_log_radix3 && 3 * (Size(1) << (k - 2)) >= limbs) return Length{Size(1) << (k - 2), true};
+  return Length{Size(1) << k, false};
+}
+
+// What a length's transforms cost, in units of one butterfly's share per point: n log2 n, where
+// the stage of three counts as two stages of two.
+double transform_cost(const Length& l) {
+  int k = log2_length(l.m);
+  return double(l.n()) * (l.three ? k + 2 : k);
 }
 
 // table[m + j] = w^j for the primitive 2m-th root w, for every power of two m < n, in
@@ -102,58 +150,139 @@ void fill_roots(const Field& f, const TransformPrime& prime, Limb* table, Size n
   }
 }
 
-// Decimation in frequency, all stages but the last (whose root is 1): natural order in,
-// values kept under 2p.
-void forward_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
-  for (Size m = n / 2; m >= 2; m /= 2) {
-    const Limb* w = roots + m;
-    for (Size start = 0; start < n; start += 2 * m) {
-      Limb* lo = x + start;
-      Limb* hi = lo + m;
-      for (Size j = 0; j < m; ++j) {
-        Limb a = lo[j], b = hi[j];
-        lo[j] = f.fold(a + b);
-        hi[j] = f.mul(a - b + f.twice_p, w[j]);
-      }
-    }
+// The stages take the field by value: a copy that no store through a limb pointer can change
+// keeps its constants in registers.
+
+// One stage of decimation in frequency: blocks of 2m, each pair (j, j + m) of a block turned by
+// the 2m-th root's power w[j].
+void forward_stage(const Field f, Limb* x, Size n, Size m, const Limb* w) {
+  for (Limb* lo = x; lo < x + n; lo += 2 * m) {
+    for (Size j = 0; j < m; ++j) f.forward_pair(lo[j], lo[j + m], w[j]);
   }
 }
 
+// Decimation in frequency, all stages but the last (whose root is 1): natural order in,
+// values kept under 2p.  Two stages (m and m/2) go in one pass over the values, which halves
+// the loads and stores.
+void forward_upper(const Field f, Limb* x, Size n, const Limb* roots) {
+  Size m = n / 2;
+  for (; m >= 4; m /= 4) {
+    const Limb* w = roots + m;      // stage m
+    const Limb* v = roots + m / 2;  // stage m/2
+    const Size q = m / 2;
+    for (Limb* b = x; b < x + n; b += 2 * m) {
+      for (Size j = 0; j < q; ++j) {
+        Limb y0 = b[j], y1 = b[j + q], y2 = b[j + m], y3 = b[j + m + q];
+        f.forward_pair(y0, y2, w[j]);
+        f.forward_pair(y1, y3, w[j + q]);
+        f.forward_pair(y0, y1, v[j]);
+        f.forward_pair(y2, y3, v[j]);
+        b[j] = y0, b[j + q] = y1, b[j + m] = y2, b[j + m + q] = y3;
+      }
+    }
+  }
+  if (m == 2) forward_stage(f, x, n, m, roots + m);
+}
+
 // The whole transform: bit-reversed order out.
-void forward(const Field& f, Limb* x, Size n, const Limb* roots) {
+void forward(const Field f, Limb* x, Size n, const Limb* roots) {
   forward_upper(f, x, n, roots);
-  for (Size i = 0; i < n; i += 2) {
-    Limb a = x[i], b = x[i + 1];
-    x[i] = f.fold(a + b);
-    x[i + 1] = f.fold(a - b + f.twice_p);
+  for (Size i = 0; i < n; i += 2) f.unit_pair(x[i], x[i + 1]);
+}
+
+// One inverse stage of blocks of 2m, the exact inverse of forward_stage: w^-j = -w^(m-j) for
+// the 2m-th root w, so the butterfly takes b w^(m-j) with its sign turned round.
+void inverse_stage(const Field f, Limb* x, Size n, Size m, const Limb* w) {
+  for (Limb* lo = x; lo < x + n; lo += 2 * m) {
+    f.unit_pair(lo[0], lo[m]);
+    for (Size j = 1; j < m; ++j) f.inverse_pair(lo[j], lo[j + m], w[m - j]);
   }
 }
 
 // The exact inverse of forward_upper's stages in reverse order: the inverse transform (times
-// n) once its first stage, whose root is 1, is done; natural order out, values under 2p.
-void inverse_upper(const Field& f, Limb* x, Size n, const Limb* roots) {
-  for (Size m = 2; m < n; m *= 2) {
-    // w^-j = -w^(m-j) for the 2m-th root w: the butterfly takes t = b w^(m-j) with its sign
-    // turned round.
-    const Limb* w = roots + m;
-    for (Size start = 0; start < n; start += 2 * m) {
-      Limb* lo = x + start;
-      Limb* hi = lo + m;
-      Limb a0 = lo[0], b0 = hi[0];
-      lo[0] = f.fold(a0 + b0);
-      hi[0] = f.fold(a0 - b0 + f.twice_p);
+// n) once its first stage, whose root is 1, is done; natural order out, values under 2p.  Two
+// stages (m and 2m) go in one pass, as forward.
+void inverse_upper(const Field f, Limb* x, Size n, const Limb* roots) {
+  Size m = 2;
+  for (; 4 * m <= n; m *= 4) {
+    const Limb* w = roots + m;      // stage m: blocks of 2m
+    const Limb* u = roots + 2 * m;  // stage 2m: blocks of 4m
+    for (Limb* b = x; b < x + n; b += 4 * m) {
+      Limb y0 = b[0], y1 = b[m], y2 = b[2 * m], y3 = b[3 * m];
+      f.unit_pair(y0, y1);
+      f.unit_pair(y2, y3);
+      f.unit_pair(y0, y2);
+      f.inverse_pair(y1, y3, u[m]);
+      b[0] = y0, b[m] = y1, b[2 * m] = y2, b[3 * m] = y3;
       for (Size j = 1; j < m; ++j) {
-        Limb a = lo[j];
-        Limb t = f.mul(hi[j], w[m - j]);
-        lo[j] = f.fold(a - t + f.twice_p);
-        hi[j] = f.fold(a + t);
+        y0 = b[j], y1 = b[j + m], y2 = b[j + 2 * m], y3 = b[j + 3 * m];
+        f.inverse_pair(y0, y1, w[m - j]);
+        f.inverse_pair(y2, y3, w[m - j]);
+        // Stage 2m pairs them at indexes j and j + m of its block.
+        f.inverse_pair(y0, y2, u[2 * m - j]);
+        f.inverse_pair(y1, y3, u[m - j]);
+        b[j] = y0, b[j + m] = y1, b[j + 2 * m] = y2, b[j + 3 * m] = y3;
       }
     }
+  }
+  if (m < n) inverse_stage(f, x, n, m, roots + m);
+}
+
+// The roots for a transform of length 3m: the table of the three parts (length m), then w^j for
+// the primitive 3m-th root w, j < m, and the cube root of unity u = w^m and its square.  The
+// inverse takes w^-j = u^2 w^(m-j) from the same table: 2m limbs in all.
+struct Radix3Roots {
+  const Limb* up;
+  Limb cube;
+  Limb cube_squared;
+};
+
+Radix3Roots fill_radix3_roots(const Field& f, const TransformPrime& prime, Limb* table, Size m) {
+  fill_roots(f, prime, table, m);
+  Limb* up = table + m;
+  Limb w = f.power(f.to_mont(prime.generator), std::uint64_t((prime.p - 1) / Limb(3 * m)));
+  up[0] = f.one;
+  for (Size j = 1; j < m; ++j) up[j] = f.mul(up[j - 1], w);
+  for (Size j = 0; j < m; ++j) up[j] = f.canonical(f.canonical(up[j]));
+  Limb cube = f.canonical(f.canonical(f.mul(up[m - 1], w)));
+  return Radix3Roots{up, cube, f.canonical(f.canonical(f.mul(cube, cube)))};
+}
+
+// The first stage of a transform of length 3m (decimation in frequency): a, b, c = x[j],
+// x[j + m], x[j + 2m] become a + b + c, (a + u b + u^2 c) w^j and (a + u^2 b + u c) w^2j for the
+// cube root u, which with u^2 = -1 - u take one product u (b - c).  Each third then takes a
+// transform of length m.  Values under 2p in and out.
+void forward_radix3(const Field f, Limb* x, Size m, const Radix3Roots& r) {
+  Limb* x1 = x + m;
+  Limb* x2 = x1 + m;
+  for (Size j = 0; j < m; ++j) {
+    Limb a = x[j], b = x1[j], c = x2[j];
+    Limb u = f.mul(b - c + f.twice_p, r.cube);
+    Limb ac = f.fold(a - c + f.twice_p), ab = f.fold(a - b + f.twice_p);
+    x[j] = f.fold(f.fold(a + b) + c);
+    Limb w = r.up[j];
+    x1[j] = f.mul(f.fold(ac + u), w);
+    x2[j] = f.mul(f.fold(ab - u + f.twice_p), f.mul(w, w));
+  }
+}
+
+// Its inverse (times 3), after the inverse transforms of the thirds: with y1, y2 taken times
+// w^-j and w^-2j and v = u (y1 - y2), the values are y0 + y1 + y2, y0 - y1 - v and y0 - y2 + v.
+void inverse_radix3(const Field f, Limb* x, Size m, const Radix3Roots& r) {
+  Limb* x1 = x + m;
+  Limb* x2 = x1 + m;
+  for (Size j = 0; j < m; ++j) {
+    Limb w = j == 0 ? f.one : f.canonical(f.canonical(f.mul(r.cube_squared, r.up[m - j])));
+    Limb y0 = x[j], y1 = f.mul(x1[j], w), y2 = f.mul(x2[j], f.mul(w, w));
+    Limb v = f.mul(y1 - y2 + f.twice_p, r.cube);
+    x[j] = f.fold(f.fold(y0 + y1) + y2);
+    x1[j] = f.fold(f.fold(y0 - y1 + f.twice_p) - v + f.twice_p);
+    x2[j] = f.fold(f.fold(y0 - y2 + f.twice_p) + v);
   }
 }
 
 // One limb reduces below 2p with two folds (R < 6p).
-void load(const Field& f, Limb* x, Size n, const Limb* a, Size an) {
+void load(const Field f, Limb* x, Size n, const Limb* a, Size an) {
   for (Size i = 0; i < an; ++i) x[i] = f.fold(f.fold(a[i]));
   limbs_zero(x + an, n - an);
 }
@@ -170,9 +299,39 @@ struct Convolution {
   Size bn;
 };
 
-void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb* roots, Size n) {
+// The transform of a block of m values after its first stages (forward_upper): the last forward
+// stage, the pointwise product with fb (or the square, times scale) and the first inverse stage
+// in one pass over each pair (both stages' root is 1); then the rest of the inverse.
+void multiply_block(const Field f, Limb* out, const Limb* fb, Size m, const Limb* roots, Limb scale) {
+  forward_upper(f, out, m, roots);
+  for (Size j = 0; j < m; j += 2) {
+    Limb s = out[j], d = out[j + 1];
+    f.unit_pair(s, d);
+    if (fb != nullptr) {
+      s = f.mul(s, fb[j]);
+      d = f.mul(d, fb[j + 1]);
+    } else {
+      s = f.mul(f.mul(s, s), scale);
+      d = f.mul(f.mul(d, d), scale);
+    }
+    f.unit_pair(s, d);
+    out[j] = s;
+    out[j + 1] = d;
+  }
+  inverse_upper(f, out, m, roots);
+}
+
+// roots holds len.n() limbs, or 2m for a length 3m.
+void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb* roots, const Length& len) {
   Field f(prime.p);
-  fill_roots(f, prime, roots, n);
+  const Size n = len.n(), m = len.m;
+  const int parts = len.three ? 3 : 1;
+  Radix3Roots r3{nullptr, 0, 0};
+  if (len.three) {
+    r3 = fill_radix3_roots(f, prime, roots, m);
+  } else {
+    fill_roots(f, prime, roots, m);
+  }
   // n^-1 R^2 undoes the R^-1 of a pointwise product and the factor n of the inverse
   // transform; for a common factor b it is applied once, to b.
   Limb scale = f.power(f.to_mont(Limb(n % Size(prime.p))), std::uint64_t(prime.p - 2));
@@ -180,28 +339,17 @@ void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb*
   if (c.b != nullptr) {
     load(f, fb, n, c.b, c.bn);
     for (Size j = 0; j < c.bn; ++j) fb[j] = f.mul(fb[j], scale);
-    forward(f, fb, n, roots);
+    if (len.three) forward_radix3(f, fb, m, r3);
+    for (int k = 0; k < parts; ++k) forward(f, fb + k * m, m, roots);
   }
   for (int i = 0; i < c.count; ++i) {
     Limb* out = c.out[i];
     load(f, out, n, c.a[i], c.an[i]);
-    forward_upper(f, out, n, roots);
-    // In one pass over each pair: the last forward stage, the pointwise product and the
-    // first inverse stage (both stages' root is 1).
-    for (Size j = 0; j < n; j += 2) {
-      Limb a = out[j], b = out[j + 1];
-      Limb s = f.fold(a + b), d = f.fold(a - b + f.twice_p);
-      if (c.b != nullptr) {
-        s = f.mul(s, fb[j]);
-        d = f.mul(d, fb[j + 1]);
-      } else {
-        s = f.mul(f.mul(s, s), scale);
-        d = f.mul(f.mul(d, d), scale);
-      }
-      out[j] = f.fold(s + d);
-      out[j + 1] = f.fold(s - d + f.twice_p);
+    if (len.three) forward_radix3(f, out, m, r3);
+    for (int k = 0; k < parts; ++k) {
+      multiply_block(f, out + k * m, c.b != nullptr ? fb + k * m : nullptr, m, roots, scale);
     }
-    inverse_upper(f, out, n, roots);
+    if (len.three) inverse_radix3(f, out, m, r3);
     for (Size j = 0; j < n; ++j) out[j] = f.canonical(f.canonical(out[j]));
   }
 }
@@ -243,11 +391,15 @@ bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], 
                         const Limb* b, Size bn) {
   Size longest = an[0];
   if (count == 2 && an[1] > longest) longest = an[1];
-  Size n = Size(1) << log2_length(longest + (b != nullptr ? bn : an[0]));
+  const Length len = transform_length(longest + (b != nullptr ? bn : an[0]));
+  if (len.m == 0) return false;  // ntt_worthwhile keeps callers below this
+  const Size n = len.n();
   ArenaScope scope(arena);
-  Limb* res = arena.limbs(3 * count * n);
-  Limb* roots = arena.limbs(n);
+  // The tables first: they may still fit the arena's current chunk, which the residues, often
+  // longer than a chunk, would leave behind.
+  Limb* roots = arena.limbs(len.three ? 2 * len.m : n);
   Limb* fb = b != nullptr ? arena.limbs(n) : roots;
+  Limb* res = arena.limbs(3 * count * n);
   if (res == nullptr || roots == nullptr || fb == nullptr) return false;
   for (int k = 0; k < 3; ++k) {
     Convolution c{{res + (2 * k) * n, res + (2 * k + 1) * n},
@@ -257,7 +409,7 @@ bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], 
                   b,
                   bn};
     if (count == 1) c.out[0] = res + k * n;
-    convolve(primes[k], c, fb, roots, n);
+    convolve(primes[k], c, fb, roots, len);
   }
   for (int i = 0; i < count; ++i) {
     const Limb* parts[3];
@@ -269,14 +421,18 @@ bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], 
 
 }  // namespace
 
+double ntt_cost(Size limbs) {
+  Length len = transform_length(limbs);
+  return len.m == 0 ? HUGE_VAL : transform_cost(len);
+}
+
 bool ntt_worthwhile(Size an, Size bn) {
   if (bn < ntt_threshold) return false;
-  int k = log2_length(an + bn);
-  if (k > max_log_length) return false;
+  double transform = ntt_cost(an + bn);
+  if (transform == HUGE_VAL) return false;
   // Measured costs on x86-64: Karatsuba and Toom-3 about (an / bn) bn^1.44 times 11 ns, the
   // transforms about 13.5 ns times n log2 n for the padded length n.
   double split = double(an) / double(bn) * std::pow(double(bn), 1.44);
-  double transform = double(Size(1) << k) * k;
   return split > 1.2 * transform;
 }
 

@@ -9,6 +9,10 @@ namespace mantis {
 // Below this length of the shorter factor (in limbs) Karatsuba is always faster.
 constexpr Size ntt_threshold = 1000;
 
+// What the transforms of a product of `limbs` limbs cost, in units of n log2 n for the padded
+// length n; HUGE_VAL when the product is longer than the primes allow.
+double ntt_cost(Size limbs);
+
 // True when the transform is the fastest way to form an an-by-bn product (an >= bn) and the
 // product fits the longest transform the primes allow.
 bool ntt_worthwhile(Size an, Size bn);

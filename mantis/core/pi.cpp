@@ -50,17 +50,24 @@ bool scaled_top(Arena& arena, Limb* out, Size n, const Number& x, Size tn, Size 
   return true;
 }
 
-// r (n limbs) = Q / T in fixed point with n fraction limbs (Q < T).
-bool ratio(Arena& arena, Limb* r, Size n, const SeriesSum& s) {
+// tt and qt (n limbs each) = the top n limbs of T, shifted so that its top bit is set, and of Q
+// shifted alike.  The series' Q and T, longer than n limbs, are given back before the division,
+// whose products are then the peak of the computation.
+bool series_tops(Arena& arena, std::int64_t terms, Size n, Limb* tt, Limb* qt) {
   ArenaScope scope(arena);
-  Limb* tt = arena.limbs(n);
-  Limb* qt = arena.limbs(n);
+  SeriesSum s;
+  if (!chudnovsky_sum(arena, terms, &s)) return false;
+  int shift = count_leading_zeros(s.t[s.tn - 1]);
+  return scaled_top(arena, tt, n, Number{s.t, s.tn}, s.tn, shift) &&
+         scaled_top(arena, qt, n, Number{s.q, s.qn}, s.tn, shift + s.q_shift);
+}
+
+// r (n limbs) = qt / tt in fixed point with n fraction limbs (qt < tt).
+bool ratio(Arena& arena, Limb* r, Size n, const Limb* tt, const Limb* qt) {
+  ArenaScope scope(arena);
   Limb* inv = arena.limbs(n + 1);
   Limb* prod = arena.limbs(2 * n + 1);
-  if (!tt || !qt || !inv || !prod) return false;
-  int shift = count_leading_zeros(s.t[s.tn - 1]);
-  if (!scaled_top(arena, tt, n, Number{s.t, s.tn}, s.tn, shift)) return false;
-  if (!scaled_top(arena, qt, n, Number{s.q, s.qn}, s.tn, shift + s.q_shift)) return false;
+  if (!inv || !prod) return false;
   if (!reciprocal(arena, inv, tt, n)) return false;
   // qt inv ~ (Q / T) B^2n
   if (!multiply(arena, prod, qt, n, inv, n + 1)) return false;
@@ -77,15 +84,15 @@ PiStatus pi_digits_attempt(long digits, int guard_bits, char* out, std::size_t* 
     // X ~ pi B^w in fixed point with w fraction limbs.
     Size w = (bits_for_digits(digits) + guard_bits) / limb_bits + 1;
     std::int64_t terms = std::int64_t((w + 3) * limb_bits / series_bits_per_term) + 2;
-    SeriesSum sum;
-    if (!chudnovsky_sum(arena, terms, &sum)) return PiStatus::no_memory;
-
     Size rn = w + 3, yn = w + 2;
+    Limb* tt = arena.limbs(rn);
+    Limb* qt = arena.limbs(rn);
+    if (!tt || !qt || !series_tops(arena, terms, rn, tt, qt)) return PiStatus::no_memory;
     Limb* r = arena.limbs(rn);
     Limb* y = arena.limbs(yn);
     Limb* prod = arena.limbs(rn + yn + 1);
     if (!r || !y || !prod) return PiStatus::no_memory;
-    if (!ratio(arena, r, rn, sum)) return PiStatus::no_memory;
+    if (!ratio(arena, r, rn, tt, qt)) return PiStatus::no_memory;
     if (!inverse_sqrt(arena, y, yn, sqrt_radicand)) return PiStatus::no_memory;
     if (!multiply(arena, prod, y, yn, r, rn)) return PiStatus::no_memory;
     prod[rn + yn] = limbs_mul_limb(prod, prod, rn + yn, pi_factor);

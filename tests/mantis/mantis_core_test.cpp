@@ -119,13 +119,37 @@ TEST(Multiply, EveryMethodAgreesWithTheSchoolbookProduct)
     }
 }
 
+// The schoolbook products themselves, against residues: every length of one factor up to past
+// the Karatsuba threshold (odd and even, as the rows go two at a time) with the other shorter,
+// as long or longer, and all-ones limbs that carry at every step.
+TEST(Multiply, SchoolbookProductsKeepTheirResidues)
+{
+    std::mt19937_64 rng(5);
+    for (Size bn = 1; bn <= karatsuba_threshold + 3; ++bn) {
+        for (Size an : {(bn + 1) / 2, bn, bn + 1, 2 * bn + 3}) {
+            for (Fill fill : {Fill::random, Fill::ones}) {
+                Limbs a = make(rng, an, fill), b = make(rng, bn, fill);
+                Limbs r(static_cast<std::size_t>(an + bn));
+                limbs_mul_basecase(r.data(), a.data(), an, b.data(), bn);
+                EXPECT_EQ(residue(r), mul_mod61(residue(a), residue(b))) << an << " x " << bn;
+                if (an == bn) {
+                    limbs_sqr_basecase(r.data(), a.data(), an);
+                    EXPECT_EQ(residue(r), mul_mod61(residue(a), residue(a))) << an << " squared";
+                }
+            }
+        }
+    }
+}
+
 // The transform on its own, whatever the cost model would choose, including one factor
-// shared by two products.
+// shared by two products.  Products of 96 and 384 limbs fill a transform of three times a power
+// of two exactly, 97 limbs need the next power of two, and 137 limbs pad to three times one.
 TEST(Multiply, TransformAgreesWithTheSchoolbookProductAtAnyLength)
 {
     std::mt19937_64 rng(13);
     Arena arena;
-    const Shape shapes[] = {{1, 1}, {2, 1}, {5, 3}, {64, 64}, {100, 37}, {513, 511}, {1000, 999}};
+    const Shape shapes[] = {{1, 1},   {2, 1},    {5, 3},    {64, 64},   {60, 36},
+                            {61, 36}, {300, 84}, {100, 37}, {513, 511}, {1000, 999}};
     for (const Shape& s : shapes) {
         for (Fill fill : {Fill::random, Fill::ones}) {
             Limbs a = make(rng, s.an, fill), a2 = make(rng, s.an - s.an / 3, fill), b = make(rng, s.bn, fill);
