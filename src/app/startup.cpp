@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "app/guard.h"
 #include "app/headless.h"
 #include "app/single_window.h"

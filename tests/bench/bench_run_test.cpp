@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 #include <vector>
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "bench/bench_window.h"
 #include "bench/benchmark.h"
 #include "bench/sha256.h"

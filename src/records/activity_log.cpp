@@ -1,5 +1,5 @@
-#include "app/activity_log.h"
-#include "app/program_files.h"
+#include "records/activity_log.h"
+#include "records/program_files.h"
 #include "clock/clock_format.h"
 
 wchar_t activity_log_path[MAX_PATH] = L"";
