@@ -230,3 +230,11 @@ bool log_benchmark(bool computed, uint32_t elapsed_ms, bool digest_match, const 
     }
     return finish(&line);
 }
+
+bool log_event(const wchar_t* text)
+{
+    LogLine line;
+    begin(&line);
+    put(&line, text);
+    return finish(&line);
+}
