@@ -128,13 +128,14 @@ bool value_of(const Reader& r, const char* key, const char** value, uint32_t* le
     return true;
 }
 
-// Digits only, up to NUMBER_MAX, from *pos to a stop byte or the end; *pos passes them.
+// Digits only, as the writer writes them (no leading zero), up to NUMBER_MAX, from *pos to a stop
+// byte or the end; *pos passes them.
 bool read_number(const char* value, uint32_t length, uint32_t* pos, char stop, uint32_t* out)
 {
     uint32_t n = 0, digits = 0;
     for (; *pos < length && value[*pos] != stop; ++*pos, ++digits) {
         char c = value[*pos];
-        if (c < '0' || c > '9' || n > NUMBER_MAX / 10)
+        if (c < '0' || c > '9' || n > NUMBER_MAX / 10 || (digits == 1 && n == 0))
             return false;
         n = n * 10 + static_cast<uint32_t>(c - '0');
     }

@@ -54,6 +54,7 @@ enum class JournalReading {
     other_version,  // a sound version line of another version
 };
 
-// Reads count bytes.  Every setting in a sound journal passes validate_settings; whether its
-// steps follow the search's rules is the search's to check.
+// Reads count bytes.  A journal is sound only as the writer writes it, byte for byte; every
+// setting in it passes validate_settings.  Whether its steps follow the search's rules is the
+// search's to check.
 JournalReading parse_tune_journal(const char* bytes, uint32_t count, TuneJournal* out);

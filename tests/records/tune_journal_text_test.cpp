@@ -140,6 +140,8 @@ TEST(TuneJournalText, WhatNoSearchWritesIsDamaged)
         {"voltage=30", "voltage=30 "},
         {"voltage=30", "voltage="},
         {"voltage=30", "voltage=3x"},
+        {"voltage=30", "voltage=030"},
+        {"start=19,1,0,30", "start=19,01,0,30"},
         {"step_ms=20000", "step_ms=0"},
         {"step_ms=20000", "step_ms=3600001"},
         {"step_ms=20000", "step_ms=99999999999"},
