@@ -187,11 +187,23 @@ void stress_cancel()
     freeze(StressOutcome::cancelled, GetTickCount());
 }
 
-// m of "round n of m": the rounds of the whole length at the pace of the rounds so far.
+// m of "round n of m": the rounds of the whole length at the mean pace of the rounds so far.  In
+// microseconds per round the arithmetic stays within 32 bits (the device's compiler would take a
+// 64-bit division from its runtime) for every length up to STRESS_FIGURE_MS_MAX.
+const uint32_t STRESS_FIGURE_MS_MAX = 4000000;
+const uint32_t US_PER_MS = 1000;
+
 static uint32_t expected_rounds(uint32_t rounds, uint32_t elapsed_ms, uint32_t length_ms)
 {
-    uint64_t pace = static_cast<uint64_t>(rounds) * length_ms / (elapsed_ms > 0 ? elapsed_ms : 1);
-    return pace > rounds ? static_cast<uint32_t>(pace < UINT32_MAX ? pace : UINT32_MAX) : rounds;
+    if (rounds == 0)
+        return 0;
+    uint32_t elapsed = elapsed_ms == 0                     ? 1
+                       : elapsed_ms < STRESS_FIGURE_MS_MAX ? elapsed_ms
+                                                           : STRESS_FIGURE_MS_MAX;
+    uint32_t length = length_ms < STRESS_FIGURE_MS_MAX ? length_ms : STRESS_FIGURE_MS_MAX;
+    uint32_t round_us = elapsed * US_PER_MS / rounds;
+    uint32_t pace = length * US_PER_MS / (round_us > 0 ? round_us : 1);
+    return pace > rounds ? pace : rounds;
 }
 
 void stress_progress(uint32_t now, StressProgress* out)
@@ -211,7 +223,10 @@ void stress_progress(uint32_t now, StressProgress* out)
     bool over = out->outcome != StressOutcome::running;
     out->elapsed_ms = over ? static_cast<uint32_t>(load(slot.elapsed_ms)) : now - run.start_tick;
     out->left_ms = over || out->elapsed_ms >= out->length_ms ? 0 : out->length_ms - out->elapsed_ms;
-    out->expected_rounds = expected_rounds(out->rounds, out->elapsed_ms, out->length_ms);
+    // A run that passed had all its rounds; the pace estimates the rest of one that did not.
+    out->expected_rounds = out->outcome == StressOutcome::passed
+                               ? out->rounds
+                               : expected_rounds(out->rounds, out->elapsed_ms, out->length_ms);
 }
 
 bool stress_over_message(UINT message, WPARAM wparam)
