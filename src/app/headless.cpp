@@ -1,6 +1,6 @@
 #include <windows.h>
 #include "app/headless.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "app/guard.h"
 #include "app/startup.h"
 #include "hw/bridge.h"

@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "app/guard.h"
 #include "app/headless.h"
 #include "app/single_window.h"
@@ -23,14 +23,15 @@ const wchar_t USAGE_TEXT[] = L"Halyx.exe [profile] [/gui]\n"
 const wchar_t DRIVER_FAILED_TEXT[] =
     L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.";
 
-// The window path: the main window opens unless another start's window is open already.
-static int run_one_window()
+// The window path: the main window opens unless another start's window is open already, with the
+// tuning window over it when the command line asks for it.
+static int run_one_window(bool open_tuning)
 {
     if (!claim_main_window()) {
         bridge_close();
         return EXIT_DONE;
     }
-    int code = run_main_window();
+    int code = run_main_window(open_tuning);
     release_main_window();
     return code;
 }
@@ -61,10 +62,12 @@ int app_main(HINSTANCE instance, const wchar_t* text)
     }
 
     if (apply) {
+        // The tuning window opens over the main window, so a profile goes on to it as with gui.
+        bool window = command.gui || command.tune;
         HeadlessOutcome outcome =
-            command.guard ? guarded_apply(command.profile) : headless_apply(command.profile, command.gui);
+            command.guard ? guarded_apply(command.profile) : headless_apply(command.profile, window);
         if (outcome.exit_now)
             return outcome.exit_code;
     }
-    return run_one_window();
+    return run_one_window(command.tune);
 }

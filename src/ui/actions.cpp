@@ -1,6 +1,6 @@
 #include "ui/actions.h"
 #include <windows.h>
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "hw/clock_regs.h"
 #include "hw/register_turn.h"
 #include "profiles/profile_dir.h"

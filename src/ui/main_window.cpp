@@ -15,6 +15,7 @@
 #include "ui/profile_combo.h"
 #include "ui/save_dialog.h"
 #include "ui/slider_controls.h"
+#include "ui/tune_window.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -286,7 +287,7 @@ int run_message_loop()
     return static_cast<int>(message.wParam);
 }
 
-int run_main_window()
+int run_main_window(bool open_tuning)
 {
     if (!init_window_classes())
         return 0;
@@ -294,6 +295,8 @@ int run_main_window()
         bridge_close();
         return 0;
     }
+    if (open_tuning)
+        open_tuning_window();
     return run_message_loop();
 }
 

@@ -10,8 +10,9 @@ const wchar_t MAIN_WINDOW_CLASS[] = L"HalyxMainWnd";
 const UINT_PTR STATUS_TIMER = 1;
 const UINT STATUS_TIMEOUT_MS = 4000;
 
-// Runs the window and the program's message loop; the result is the program's exit code.
-int run_main_window();
+// Runs the window and the program's message loop, opening the tuning window over the main window
+// first when asked; the result is the program's exit code.
+int run_main_window(bool open_tuning);
 
 // The parts of run_main_window: the common controls, the font set and the four window classes
 // (false when a class cannot be registered); creating and showing the main window (null when

@@ -7,7 +7,7 @@
 #include <vector>
 #include "log_lines.h"
 #include "scratch_folder.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 
 namespace {
 

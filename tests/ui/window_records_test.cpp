@@ -3,7 +3,7 @@
 // left, with the status message that says so.
 #include "ui_fixture.h"
 #include "test_files.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "app/guard.h"
 #include "hw/clock_regs.h"
 #include "soc/soc.h"

@@ -1,5 +1,5 @@
-#include "app/activity_log.h"
-#include "app/program_files.h"
+#include "records/activity_log.h"
+#include "records/program_files.h"
 #include "clock/clock_format.h"
 
 wchar_t activity_log_path[MAX_PATH] = L"";
@@ -228,5 +228,13 @@ bool log_benchmark(bool computed, uint32_t elapsed_ms, bool digest_match, const 
     } else {
         put(&line, L"; clock at the start not read");
     }
+    return finish(&line);
+}
+
+bool log_event(const wchar_t* text)
+{
+    LogLine line;
+    begin(&line);
+    put(&line, text);
     return finish(&line);
 }

@@ -49,3 +49,5 @@ bool log_profile_saved(const wchar_t* profile, const ClockSettings& settings);
 // clock_at_start is null when the registers could not be read at its start.
 bool log_benchmark(bool computed, uint32_t elapsed_ms, bool digest_match,
                    const ClockSettings* clock_at_start);
+// Any other event, its text composed by the part of the program that it concerns.
+bool log_event(const wchar_t* text);
