@@ -109,6 +109,13 @@ bool init_profiles_dir()
         profiles_dir[0] = 0;
         return false;
     }
+    return create_profiles_dir();
+}
+
+bool create_profiles_dir()
+{
+    if (profiles_dir[0] == 0)
+        return false;
     if (CreateDirectoryW(profiles_dir, nullptr))
         return true;
     DWORD attributes = GetFileAttributesW(profiles_dir);

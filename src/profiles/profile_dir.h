@@ -19,6 +19,9 @@ extern int32_t profile_count;
 // when it is not, or when the path would not fit (profiles_dir is then left empty).  Start-up
 // goes on either way: a missing folder shows up as an empty list and failed loads and saves.
 bool init_profiles_dir();
+// Creates the folder at profiles_dir when it is not there (the owner may remove it while the
+// window is open); true when it is there afterwards.
+bool create_profiles_dir();
 
 // profiles_dir, "\", name, suffix into path (MAX_PATH units).  False, with path empty, when
 // profiles_dir is unset or the path and its terminator would not fit.

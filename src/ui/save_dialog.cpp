@@ -236,6 +236,8 @@ void save_as_profile()
     // Saving again under the current profile's name, in any letter case, asks nothing.
     if (profile_exists(name) && compare_nocase(name, current_profile) != 0 && !confirm_overwrite(name))
         return;
+    // As at the start: a folder removed meanwhile is made again, else no save could succeed.
+    create_profiles_dir();
     if (!write_profile(name, s)) {
         MessageBoxW(main_window, L"Failed to write the profile file.", L"Error", MB_OK | MB_ICONERROR);
         return;

@@ -99,6 +99,7 @@ protected:
             return "(none)";
         return read_whole_file(path);
     }
+    static std::string narrow_name(const wchar_t* name) { return std::string(name, name + wcslen(name)); }
     static std::string expected_bytes(const ClockSettings& s)
     {
         char bytes[PROFILE_WRITE_MAX];
@@ -355,6 +356,25 @@ TEST_F(SaveDialog, AFailedWriteKeepsTheOldProfile)
     EXPECT_EQ(boxes.boxes()[0].text, L"Failed to write the profile file.");
     EXPECT_EQ(profile_bytes(L"locked.ini"), before);
     EXPECT_STREQ(status_text, L"");
+}
+
+TEST_F(SaveDialog, SaveMakesTheProfilesFolderAgainWhenItWasRemoved)
+{
+    write_profile_file(L"old.ini", "CPUFRAC=30\r\nDIV_CPU=2\r\nVDDD_TRG=20\r\n");
+    ASSERT_TRUE(remove_profiles_folder());
+    SendMessageW(main_window, WM_COMMAND, MAKEWPARAM(IDC_REFRESH, BN_CLICKED), 0);
+    EXPECT_EQ(SendMessageW(profile_combo, CB_GETCOUNT, 0, 0), 1) << "the list is empty";
+    boxes.clear();
+    move_slider(0, 19);
+    for (const wchar_t* name : {L"first", L"second"}) {
+        save(enter(name));
+        EXPECT_TRUE(boxes.boxes().empty()) << narrow_name(name);
+        EXPECT_EQ(profile_bytes(std::wstring(name) + L".ini"), expected_bytes({16, 1, 0, 30}));
+        wchar_t message[64];
+        wsprintfW(message, L"Saved profile \"%s\".", name);
+        EXPECT_STREQ(status_text, message);
+    }
+    EXPECT_EQ(SendMessageW(profile_combo, CB_GETCOUNT, 0, 0), 3) << "both are listed";
 }
 
 TEST_F(SaveDialog, ThePopupShowsWhatWillBeSaved)

@@ -290,6 +290,13 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     close_window();
+    remove_profiles_folder();
+    profiles_dir[0] = 0;
+    ChipTest::TearDown();
+}
+
+bool MainWindowTest::remove_profiles_folder()
+{
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
@@ -298,9 +305,7 @@ void MainWindowTest::TearDown()
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryW(folder_.c_str());
-    profiles_dir[0] = 0;
-    ChipTest::TearDown();
+    return RemoveDirectoryW(folder_.c_str()) != FALSE;
 }
 
 void MainWindowTest::open_window()

@@ -113,6 +113,8 @@ protected:
     // The window's painted state: the panel's own paint into a canvas of its size.
     void paint_into(HWND panel, Canvas* canvas);
     void write_profile_file(const std::wstring& name, const std::string& bytes);
+    // Deletes the profiles folder with the files in it, as an owner might; true when it is gone.
+    bool remove_profiles_folder();
     std::wstring profiles_folder() const { return folder_; }
 
     BoxAnswerer boxes;
