@@ -14,6 +14,8 @@ extern wchar_t profiles_dir[MAX_PATH];
 // Entries 0 to profile_count - 1 in ascending compare_nocase order, rebuilt by every scan.
 extern ProfileList profile_list;
 extern int32_t profile_count;
+// How many valid profiles the last scan found, those the list had no room for included.
+extern int32_t profile_total;
 
 // Sets profiles_dir and creates the folder.  True when the folder is there afterwards; false
 // when it is not, or when the path would not fit (profiles_dir is then left empty).  Start-up
@@ -38,3 +40,7 @@ bool profile_exists(const wchar_t* name);
 // interrupted are completed or rolled back first, so their profiles are listed.  A missing
 // folder, or one whose search pattern would not fit a path, gives an empty list.
 void scan_profiles();
+// The same; when the folder holds more profiles than the list and the one named `keep` (letter
+// case aside; null or empty: none) is among those left out, it takes the place of the last entry,
+// in its sorted place, so that a profile just saved or started with is always listed.
+void scan_profiles_keeping(const wchar_t* keep);

@@ -28,6 +28,18 @@ const DWORD COMBO_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST;
 const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
 const int32_t FRAME_WIDTH = 2;  // each of the two 3-D edges of the large-screen frame
 
+// A note that waits for the status line to be free (queue_status_note).
+wchar_t status_note[STATUS_TEXT_UNITS] = L"";
+
+// After an action: a waiting note takes the status line at once when the action left it empty.
+void show_note_if_free()
+{
+    if (status_text[0] == 0 && status_note[0] != 0) {
+        show_status(status_note, STATUS_BLUE_GREY);
+        status_note[0] = 0;
+    }
+}
+
 const int32_t PANEL_KINDS_OF_CARDS[CARD_COUNT] = {PANEL_CPUFRAC, PANEL_DIVCPU, PANEL_VDDD};
 const int BUTTON_IDS[BUTTON_COUNT] = {IDC_REFRESH, IDC_DEFAULT,   IDC_APPLY,
                                       IDC_SAVE,    IDC_BENCHMARK, IDC_CLOSE};
@@ -109,6 +121,7 @@ LRESULT on_create(HWND window)
         copy_bounded(current_profile, startup_profile, PROFILE_NAME_UNITS);
     refresh_from_hardware(false);
     show_stopped_startup_apply();
+    show_note_if_free();
     return 0;
 }
 
@@ -174,6 +187,7 @@ LRESULT on_command(WPARAM wparam)
         break;
     default: break;
     }
+    show_note_if_free();
     return 0;
 }
 
@@ -183,6 +197,7 @@ LRESULT on_timer(WPARAM wparam)
         KillTimer(main_window, STATUS_TIMER);
         status_text[0] = 0;
         invalidate(status_panel);
+        show_note_if_free();
     }
     return 0;
 }
@@ -285,6 +300,11 @@ void show_status(const wchar_t* text, COLORREF colour)
     if (main_window != nullptr)
         SetTimer(main_window, STATUS_TIMER, STATUS_TIMEOUT_MS, nullptr);
     invalidate(status_panel);
+}
+
+void queue_status_note(const wchar_t* text)
+{
+    copy_bounded(status_note, text != nullptr ? text : L"", STATUS_TEXT_UNITS);
 }
 
 void sync_pending()

@@ -358,6 +358,35 @@ TEST_F(SaveDialog, AFailedWriteKeepsTheOldProfile)
     EXPECT_STREQ(status_text, L"");
 }
 
+TEST_F(SaveDialog, AProfileSavedIntoAFullListIsListedAndSelected)
+{
+    for (int i = 0; i < 70; ++i)
+        write_profile_file(L"p" + std::to_wstring(1000 + i) + L".ini",
+                           "CPUFRAC=19\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n");
+    move_slider(0, 19);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* note;
+    } saves[] = {{L"zzz-new", L"Showing 64 of 71 profiles."},
+                 {L"aaa-new", L"Showing 64 of 72 profiles."},
+                 {L"mmm-new", L"Showing 64 of 73 profiles."}};
+    for (const auto& each : saves) {
+        const wchar_t* name = each.name;
+        save(enter(name));
+        wchar_t selected[64] = L"";
+        SendMessageW(profile_combo, CB_GETLBTEXT, SendMessageW(profile_combo, CB_GETCURSEL, 0, 0),
+                     reinterpret_cast<LPARAM>(selected));
+        EXPECT_STREQ(selected, name);
+        EXPECT_EQ(SendMessageW(profile_combo, CB_GETCOUNT, 0, 0), 1 + PROFILE_LIST_MAX);
+        wchar_t saved[64];
+        wsprintfW(saved, L"Saved profile \"%s\".", name);
+        EXPECT_STREQ(status_text, saved);
+        // The list's note follows once the message's time is over.
+        SendMessageW(main_window, WM_TIMER, STATUS_TIMER, 0);
+        EXPECT_STREQ(status_text, each.note) << narrow_name(name);
+    }
+}
+
 TEST_F(SaveDialog, SaveMakesTheProfilesFolderAgainWhenItWasRemoved)
 {
     write_profile_file(L"old.ini", "CPUFRAC=30\r\nDIV_CPU=2\r\nVDDD_TRG=20\r\n");
