@@ -19,9 +19,15 @@ void fill_profile_combo(const wchar_t* name)
     }
     SendMessageW(profile_combo, CB_RESETCONTENT, 0, 0);
     SendMessageW(profile_combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PROFILE_PLACEHOLDER));
+    for (int32_t i = 0; i < profile_count; ++i)
+        SendMessageW(profile_combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(profile_list[i]));
+    select_in_profile_combo(name);
+}
+
+void select_in_profile_combo(const wchar_t* name)
+{
     int32_t selection = 0;
     for (int32_t i = 0; i < profile_count; ++i) {
-        SendMessageW(profile_combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(profile_list[i]));
         if (name != nullptr && name[0] != 0 && compare_nocase(profile_list[i], name) == 0)
             selection = i + 1;
     }

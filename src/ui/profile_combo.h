@@ -8,3 +8,6 @@ extern const wchar_t PROFILE_PLACEHOLDER[];
 // the folder holds more profiles than the list, the status line says so once, after the
 // message of the action that rescanned.  Selecting here never loads a profile.
 void fill_profile_combo(const wchar_t* name);
+// Selects `name` (letter case aside, a later match over an earlier one) or the placeholder in
+// the list as the last scan filled it.
+void select_in_profile_combo(const wchar_t* name);

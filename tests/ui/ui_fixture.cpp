@@ -5,6 +5,7 @@
 #include "hw/bridge.h"
 #include "profiles/profile_dir.h"
 #include "ui/draw.h"
+#include "ui/focus.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 #include "ui/window_state.h"
@@ -63,8 +64,7 @@ void pump_messages()
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT)
             continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        dispatch_message(message);
     }
 }
 

@@ -14,7 +14,8 @@
 // Registers the classes and creates the font set on first use; false when that failed.
 bool ensure_window_classes();
 
-// Dispatches every message waiting for this thread; a quit message is dropped.
+// Dispatches every message waiting for this thread as the program's loops do; a quit message is
+// dropped.
 void pump_messages();
 // Pumps until `done` holds or `deadline_ms` pass; false on the deadline.
 bool pump_until(const std::function<bool()>& done, DWORD deadline_ms);
