@@ -12,18 +12,6 @@
 
 namespace {
 
-// The last window of this thread that was given the focus (another test program on the same
-// display may take the activation, and with it the focus, now and then).
-HWND focus_given = nullptr;
-
-LRESULT CALLBACK record_focus(int code, WPARAM wparam, LPARAM lparam)
-{
-    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (code == HC_ACTION && call->message == WM_SETFOCUS)
-        focus_given = call->hwnd;
-    return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
 void set_shift(bool down)
 {
     BYTE keys[256];
@@ -35,15 +23,14 @@ void set_shift(bool down)
 // A key pressed and let go, as it reaches the focused window.
 void press(WPARAM key)
 {
-    PostMessageW(focus_given, WM_KEYDOWN, key, 1);
-    PostMessageW(focus_given, WM_KEYUP, key, 0xC0000001);
+    PostMessageW(FocusRecorder::given(), WM_KEYDOWN, key, 1);
+    PostMessageW(FocusRecorder::given(), WM_KEYUP, key, 0xC0000001);
     pump_messages();
 }
 
 void give_focus(HWND control)
 {
     SetFocus(control);
-    focus_given = control;
 }
 
 class Keyboard : public MainWindowTest {
@@ -51,12 +38,10 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, record_focus, nullptr, GetCurrentThreadId());
         open_window();
     }
     void TearDown() override
     {
-        UnhookWindowsHookEx(hook_);
         set_shift(false);
         MainWindowTest::TearDown();
     }
@@ -69,16 +54,15 @@ protected:
         std::vector<HWND> visited;
         for (int i = 0; i < 12; ++i) {
             press(VK_TAB);
-            visited.push_back(focus_given);
-            if (focus_given == from)
+            visited.push_back(FocusRecorder::given());
+            if (FocusRecorder::given() == from)
                 break;
         }
         set_shift(false);
         return visited;
     }
 
-private:
-    HHOOK hook_ = nullptr;
+    FocusRecorder focus;
 };
 
 TEST_F(Keyboard, TabVisitsTheListTheSlidersAndTheEnabledButtonsInTheirOrder)
@@ -112,7 +96,7 @@ TEST_F(Keyboard, ArrowsStillMoveAFocusedSliderAndNothingElse)
     // Three Tabs from the CPUFRAC slider reach Refresh: Left there moves no slider.
     for (int i = 0; i < 3; ++i)
         press(VK_TAB);
-    EXPECT_EQ(focus_given, buttons[0]);
+    EXPECT_EQ(FocusRecorder::given(), buttons[0]);
     press(VK_LEFT);
     EXPECT_EQ(position(0), home);
     EXPECT_FALSE(IsWindowEnabled(buttons[APPLY_BUTTON]));
@@ -143,9 +127,9 @@ TEST_F(Keyboard, ApplyByEnterHandsTheFocusOnAsItIsDisabled)
     EXPECT_STREQ(status_text, L"Applied.");
     EXPECT_FALSE(log().empty()) << "Apply wrote the registers";
     EXPECT_FALSE(IsWindowEnabled(buttons[APPLY_BUTTON]));
-    EXPECT_EQ(focus_given, buttons[3]) << "Save, the next enabled button, has the focus";
+    EXPECT_EQ(FocusRecorder::given(), buttons[3]) << "Save, the next enabled button, has the focus";
     press(VK_TAB);
-    EXPECT_EQ(focus_given, buttons[4]);
+    EXPECT_EQ(FocusRecorder::given(), buttons[4]);
 }
 
 TEST_F(Keyboard, AFocusedButtonShowsTheFocus)
@@ -194,12 +178,12 @@ void CALLBACK in_dialog(HWND, UINT, UINT_PTR id, DWORD)
     give_focus(name_edit);
     for (int i = 0; i < 3; ++i) {
         press(VK_TAB);
-        dialog_visits.push_back(GetDlgCtrlID(focus_given));
+        dialog_visits.push_back(GetDlgCtrlID(FocusRecorder::given()));
     }
     set_shift(true);
     press(VK_TAB);
     set_shift(false);
-    dialog_visits.push_back(GetDlgCtrlID(focus_given));
+    dialog_visits.push_back(GetDlgCtrlID(FocusRecorder::given()));
     give_focus(name_edit);
     for (int i = 0; i < tabs_to_press; ++i)
         press(VK_TAB);

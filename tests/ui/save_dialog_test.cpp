@@ -37,19 +37,6 @@ void press_key(HWND target, WPARAM key)
     PostMessageW(target, WM_KEYDOWN, key, 1);
 }
 
-// The last window of this thread that was given the focus.  Other test programs on the same
-// display take the foreground now and then, which takes the focus from a window that had it, so
-// the test asks where the dialog put the focus, not where it still is.
-HWND focus_given = nullptr;
-
-LRESULT CALLBACK record_focus(int code, WPARAM wparam, LPARAM lparam)
-{
-    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (code == HC_ACTION && call->message == WM_SETFOCUS)
-        focus_given = call->hwnd;
-    return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
 std::wstring edit_text()
 {
     wchar_t text[64];
@@ -111,15 +98,13 @@ TEST_F(SaveDialog, EnterAcceptsWhatWasTypedOverTheSelectedSuggestion)
 {
     wchar_t name[41] = L"suggested";
     DWORD from = 1, to = 0;
-    focus_given = nullptr;
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, record_focus, nullptr, GetCurrentThreadId());
+    FocusRecorder focus;
     bool accepted = ask(name, [&] {
         SendMessageW(name_edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-        EXPECT_EQ(focus_given, name_edit) << "the name field gets the focus";
+        EXPECT_EQ(FocusRecorder::given(), name_edit) << "the name field gets the focus";
         type(L"  typed ");
         press_key(name_edit, VK_RETURN);
     });
-    UnhookWindowsHookEx(hook);
     EXPECT_EQ(from, 0u);
     EXPECT_EQ(to, 9u) << "the suggestion is fully selected";
     EXPECT_TRUE(accepted);

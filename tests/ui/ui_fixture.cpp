@@ -132,6 +132,26 @@ void BoxAnswerer::seen(HWND box)
                  reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
 }
 
+HWND FocusRecorder::given_ = nullptr;
+
+FocusRecorder::FocusRecorder() : hook_(SetWindowsHookExW(WH_CALLWNDPROC, hook, nullptr, GetCurrentThreadId()))
+{
+    given_ = nullptr;
+}
+
+FocusRecorder::~FocusRecorder()
+{
+    UnhookWindowsHookEx(hook_);
+}
+
+LRESULT CALLBACK FocusRecorder::hook(int code, WPARAM wparam, LPARAM lparam)
+{
+    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && call->message == WM_SETFOCUS)
+        given_ = call->hwnd;
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 Canvas::Canvas(int32_t width, int32_t height, COLORREF fill_colour) : width_(width), height_(height)
 {
     BITMAPINFO info;

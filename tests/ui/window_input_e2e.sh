@@ -9,19 +9,7 @@
 #     that popup.
 # Every step waits, with a deadline, for its effect on the screen or the chip.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/common.sh"
-unset HALYX_SOC
-export HALYX_DEVICE="$HALYX_BUILD/input-e2e-device"
-# The display's clean-up at the end ends this device's Wine, not the default prefix's.
-export WINEPREFIX="$HALYX_DEVICE"
-halyx_soc() { "$root/halyx-soc" "$@"; }
-fail() {
-    echo "FAILED: $*" >&2
-    import -window root "$HALYX_BUILD/input-e2e-failure.png" 2>/dev/null &&
-        echo "screen: $HALYX_BUILD/input-e2e-failure.png" >&2
-    exit 1
-}
+source "$(dirname "$0")/window_e2e_common.sh" input-e2e
 
 halyx_private_display 800x480 || fail "no private display"
 halyx_soc reset >/dev/null || fail "reset"
@@ -33,18 +21,9 @@ printf 'CPUFRAC=20\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n' >"$profiles/a-good.ini"
 printf 'CPUFRAC=99\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n' >"$profiles/b1.ini"
 printf 'CPUFRAC=98\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n' >"$profiles/b2.ini"
 
-"$root/halyx" &
-program=$!
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 gone() { ! visible "$1"; }
-for i in $(seq 300); do
-    visible '^VireoSPDSET v1.1$' && break
-    kill -0 $program 2>/dev/null || fail "the program ended before its window opened"
-    sleep 0.1
-done
-window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' | head -n 1)
-[ -n "$window" ] || fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y of the 640 x 320 popup
+e2e_start_window # X, Y of the 640 x 320 popup
 halyx_screen_settled
 # A click where the 640 x 320 layout puts a control.
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
