@@ -84,29 +84,42 @@ CardText card_text(int32_t kind, const ClockSettings& s)
     return card;
 }
 
-// A big number and its unit 5 pixels after it, on the number's baseline.  Returns the height of
-// the number's font, which places the lines below.
-int32_t draw_value_with_unit(TextRun* text, int32_t x, COLORREF colour, const wchar_t* number,
-                             const wchar_t* unit)
+PlacedText placed(TextRun* run, HFONT font, COLORREF colour, int32_t x, int32_t y, const wchar_t* text)
 {
-    // Each font's metrics are read while it is selected to draw.
-    int32_t h27 = 0, a27 = 0, a16 = 0;
-    text->metrics(font_27b, &h27, &a27);
-    text->draw_at(font_27b, colour, x, STATUS_NUMBER_Y, number);
-    int32_t unit_x = x + text->width(font_27b, number) + UNIT_GAP;
-    text->metrics(font_16b, nullptr, &a16);
-    text->draw_at(font_16b, colour, unit_x, STATUS_NUMBER_Y + a27 - a16, unit);
-    return h27;
+    PlacedText p;
+    measure_text(run, font, text, &p.fitted);
+    p.x = x;
+    p.y = y;
+    p.colour = colour;
+    return p;
+}
+
+void add(StatusLayout* layout, const PlacedText& text)
+{
+    if (layout->text_count < STATUS_TEXTS_MAX)
+        layout->texts[layout->text_count++] = text;
+}
+
+// A big number at y 14 and its unit 5 pixels after it, on the number's baseline.
+void place_value_with_unit(TextRun* run, StatusLayout* layout, int32_t x, COLORREF colour,
+                           const wchar_t* number, const wchar_t* unit)
+{
+    PlacedText n = placed(run, font_27b, colour, x, STATUS_NUMBER_Y, number);
+    PlacedText u = placed(run, font_16b, colour, x + n.fitted.width + UNIT_GAP, STATUS_NUMBER_Y, unit);
+    u.y = STATUS_NUMBER_Y + n.fitted.ascent - u.fitted.ascent;
+    add(layout, n);
+    add(layout, u);
 }
 
 // The two read-back lines from y1, one font_11 line apart; returns the y of the line below them,
 // the status message's.
-int32_t draw_readback(TextRun* text, int32_t y1)
+int32_t place_readback(TextRun* run, StatusLayout* layout, int32_t y1)
 {
     int32_t h11 = 0;
+    run->metrics(font_11, &h11, nullptr);
     if (!hw_valid) {
-        text->draw_at(font_11b, READBACK_RED, STATUS_X, y1, L"NOW  no data - cannot read the registers");
-        text->metrics(font_11, &h11, nullptr);
+        add(layout,
+            placed(run, font_11b, READBACK_RED, STATUS_X, y1, L"NOW  no data - cannot read the registers"));
         return y1 + 2 * h11;
     }
     COLORREF colour = settings_in_spec(hw_settings) ? READBACK_BLUE : READBACK_RED;
@@ -117,36 +130,33 @@ int32_t draw_readback(TextRun* text, int32_t y1)
     format_mhz(mhz, cpu_clock_khz(hw_settings));
     format_vddd(volts, hw_settings.vddd_trg);
     wsprintfW(line, L"NOW  %s MHz  %s V", mhz, volts);
-    text->draw_at(font_11b, colour, STATUS_X, y1, line);
+    add(layout, placed(run, font_11b, colour, STATUS_X, y1, line));
     format_div_cpu(divider, hw_settings);
     wsprintfW(line, L"CPUFRAC %d   DIV_CPU %s   TRG %d", hw_settings.cpufrac, divider, hw_settings.vddd_trg);
-    text->metrics(font_11, &h11, nullptr);
-    text->draw_at(font_11, colour, STATUS_X, y1 + h11, line);
+    add(layout, placed(run, font_11, colour, STATUS_X, y1 + h11, line));
     return y1 + 2 * h11;
 }
 
 // OUT OF SPEC, LOW CLOCK and PENDING, stacked without gaps in the column right of `left`.
-void draw_status_badges(TextRun* text, const RECT& client, int32_t left)
+void place_status_badges(const RECT& client, int32_t left, StatusLayout* layout)
 {
     const ClockSettings& s = ui_settings;
-    struct Badge {
-        bool shown;
-        COLORREF colour;
-        const wchar_t* text;
+    const StatusBadge badges[] = {
+        {{0, 0, 0, 0}, WARNING_RED, L"OUT OF SPEC"},
+        {{0, 0, 0, 0}, LOW_AMBER, L"LOW CLOCK"},
+        {{0, 0, 0, 0}, LOW_AMBER, L"PENDING"},
     };
-    const Badge badges[] = {
-        {!settings_in_spec(s), WARNING_RED, L"OUT OF SPEC"},
-        {clock_is_low(s), LOW_AMBER, L"LOW CLOCK"},
-        {settings_pending(), LOW_AMBER, L"PENDING"},
-    };
+    const bool shown[] = {!settings_in_spec(s), clock_is_low(s), settings_pending()};
     int32_t width = client.right - left - BADGE_RIGHT_MARGIN;
     int32_t height = min_int(BADGE_HEIGHT_MAX, (client.bottom - 14) / 3);
     int32_t y = BADGE_TOP;
-    for (const Badge& badge : badges) {
-        if (!badge.shown)
+    layout->badge_count = 0;
+    for (int32_t i = 0; i < STATUS_BADGES_MAX; ++i) {
+        if (!shown[i])
             continue;
-        RECT r = {left, y, left + width, y + height};
-        draw_badge(text, r, badge.colour, badge.text);
+        StatusBadge b = badges[i];
+        b.rect = {left, y, left + width, y + height};
+        layout->badges[layout->badge_count++] = b;
         y += height + BADGE_GAP;
     }
 }
@@ -218,35 +228,45 @@ void paint_profile_label(HDC dc, const RECT& client)
     draw_text_centred(dc, font_13b, LABEL_TEXT, client, L"PROFILE");
 }
 
-void paint_card(HDC dc, const RECT& client, int32_t kind)
+int32_t card_texts(TextRun* run, const RECT& client, int32_t kind, PlacedText* out)
 {
-    fill_solid(dc, client, GetSysColor(COLOR_WINDOW));
-    draw_sunken(dc, client);
     CardText card = card_text(kind, ui_settings);
     COLORREF value_colour = card.out_of_spec ? WARNING_RED : card.low_clock ? LOW_AMBER : CARD_VALUE;
     int32_t w = client.right;
     int32_t corner = w - CARD_CORNER_INSET;
-    TextRun text(dc);
-    text.draw_at(font_13b, CARD_TITLE, CARD_MARGIN, CARD_TITLE_Y, card.title);
+    int32_t count = 0;
+    out[count++] = placed(run, font_13b, CARD_TITLE, CARD_MARGIN, CARD_TITLE_Y, card.title);
     if (card.out_of_spec) {
-        text.draw_right(font_11b, WARNING_RED, corner, CARD_CORNER_INSET, L"OUT OF SPEC");
+        PlacedText warning = placed(run, font_11b, WARNING_RED, 0, CARD_CORNER_INSET, L"OUT OF SPEC");
+        warning.x = corner - warning.fitted.width;
+        out[count++] = warning;
     } else {
-        int32_t title_width = text.width(font_13b, card.title);
-        int32_t secondary_width = text.width(font_11, card.secondary);
-        if (title_width + secondary_width + CARD_CORNER_GAP < w)
-            text.draw_at(font_11, CARD_SECONDARY, corner - secondary_width, CARD_CORNER_INSET,
-                         card.secondary);
+        PlacedText secondary = placed(run, font_11, CARD_SECONDARY, 0, CARD_CORNER_INSET, card.secondary);
+        secondary.x = corner - secondary.fitted.width;
+        if (out[0].fitted.width + secondary.fitted.width + CARD_CORNER_GAP < w)
+            out[count++] = secondary;
     }
-    int32_t h21 = 0;
-    text.metrics(font_21b, &h21, nullptr);
-    text.draw_at(font_21b, value_colour, CARD_MARGIN, client.bottom - h21 - CARD_VALUE_BOTTOM, card.value);
+    PlacedText value = placed(run, font_21b, value_colour, CARD_MARGIN, 0, card.value);
+    value.y = client.bottom - value.fitted.height - CARD_VALUE_BOTTOM;
+    out[count++] = value;
+    return count;
 }
 
-void paint_status(HDC dc, const RECT& client)
+void paint_card(HDC dc, const RECT& client, int32_t kind)
 {
-    fill_solid(dc, client, STATUS_FACE);
+    fill_solid(dc, client, GetSysColor(COLOR_WINDOW));
     draw_sunken(dc, client);
+    TextRun text(dc);
+    PlacedText texts[CARD_TEXTS_MAX];
+    int32_t count = card_texts(&text, client, kind, texts);
+    for (int32_t i = 0; i < count; ++i)
+        draw_placed(&text, texts[i]);
+}
+
+void status_layout(TextRun* run, const RECT& client, StatusLayout* layout)
+{
     const ClockSettings& s = ui_settings;
+    layout->text_count = 0;
     uint32_t khz = cpu_clock_khz(s);
     int32_t left_width = (client.right * 70) / 100;
     int32_t vddd_x = (left_width * 52) / 100;
@@ -254,18 +274,32 @@ void paint_status(HDC dc, const RECT& client)
                             : clock_is_low(s)           ? CLOCK_AMBER
                                                         : CLOCK_GREEN;
     COLORREF vddd_colour = !vddd_in_spec(s.vddd_trg) ? VALUE_RED : VDDD_CYAN;
+    place_status_badges(client, left_width + 6, layout);
 
-    TextRun text(dc);
     wchar_t number[CLOCK_TEXT_UNITS];
-    text.draw_at(font_11b, STATUS_LABEL, STATUS_X, STATUS_LABEL_Y, L"CPU CLOCK");
+    add(layout, placed(run, font_11b, STATUS_LABEL, STATUS_X, STATUS_LABEL_Y, L"CPU CLOCK"));
     format_mhz(number, khz);
-    int32_t h27 = draw_value_with_unit(&text, STATUS_X, clock_colour, number, L"MHz");
-    text.draw_at(font_11b, STATUS_LABEL, vddd_x, STATUS_LABEL_Y, L"VDDD");
+    place_value_with_unit(run, layout, STATUS_X, clock_colour, number, L"MHz");
+    add(layout, placed(run, font_11b, STATUS_LABEL, vddd_x, STATUS_LABEL_Y, L"VDDD"));
     format_vddd(number, s.vddd_trg);
-    draw_value_with_unit(&text, vddd_x, vddd_colour, number, L"V");
+    place_value_with_unit(run, layout, vddd_x, vddd_colour, number, L"V");
 
-    int32_t y3 = draw_readback(&text, STATUS_NUMBER_Y + h27 + 2);
+    int32_t h27 = 0;
+    run->metrics(font_27b, &h27, nullptr);
+    int32_t y3 = place_readback(run, layout, STATUS_NUMBER_Y + h27 + 2);
     if (status_text[0] != 0)
-        text.draw_at(font_11b, status_colour, STATUS_X, y3, status_text);
-    draw_status_badges(&text, client, left_width + 6);
+        add(layout, placed(run, font_11b, status_colour, STATUS_X, y3, status_text));
+}
+
+void paint_status(HDC dc, const RECT& client)
+{
+    fill_solid(dc, client, STATUS_FACE);
+    draw_sunken(dc, client);
+    TextRun text(dc);
+    StatusLayout layout;
+    status_layout(&text, client, &layout);
+    for (int32_t i = 0; i < layout.text_count; ++i)
+        draw_placed(&text, layout.texts[i]);
+    for (int32_t i = 0; i < layout.badge_count; ++i)
+        draw_badge(&text, layout.badges[i].rect, layout.badges[i].colour, layout.badges[i].label);
 }
