@@ -36,6 +36,8 @@ const int32_t FRAME_WIDTH = 2;  // each of the two 3-D edges of the large-screen
 
 // A note that waits for the status line to be free (queue_status_note).
 wchar_t status_note[STATUS_TEXT_UNITS] = L"";
+// The status message stays until the next action (show_lasting_status).
+bool status_lasts = false;
 
 // After an action: a waiting note takes the status line at once when the action left it empty.
 void show_note_if_free()
@@ -114,7 +116,7 @@ void show_stopped_startup_apply()
         return;
     wchar_t text[STATUS_TEXT_UNITS + PROFILE_NAME_UNITS];
     wsprintfW(text, GUARD_CLEARED_STATUS, profile);
-    show_status(text, STATUS_AMBER);
+    show_lasting_status(text, STATUS_AMBER);
 }
 
 LRESULT on_create(HWND window)
@@ -184,10 +186,27 @@ LRESULT put_back(WPARAM wparam)
     return 0;
 }
 
+// A command that does something: a button's, or a new choice in the profile list.
+bool is_action(WPARAM wparam)
+{
+    if (LOWORD(wparam) == IDC_PROFILE)
+        return HIWORD(wparam) == CBN_SELCHANGE;
+    for (int id : BUTTON_IDS) {
+        if (LOWORD(wparam) == id)
+            return true;
+    }
+    return false;
+}
+
 LRESULT on_command(WPARAM wparam)
 {
     if (popup_open())
         return put_back(wparam);
+    if (is_action(wparam) && status_lasts) {
+        status_lasts = false;
+        status_text[0] = 0;
+        invalidate(status_panel);
+    }
     switch (LOWORD(wparam)) {
     case IDC_REFRESH: refresh_window(); break;
     case IDC_DEFAULT: apply_factory_defaults(); break;
@@ -212,6 +231,8 @@ LRESULT on_timer(WPARAM wparam)
 {
     if (wparam == STATUS_TIMER) {
         KillTimer(main_window, STATUS_TIMER);
+        if (status_lasts)
+            return 0;
         status_text[0] = 0;
         invalidate(status_panel);
         show_note_if_free();
@@ -333,9 +354,20 @@ void show_status(const wchar_t* text, COLORREF colour)
 {
     copy_bounded(status_text, text, STATUS_TEXT_UNITS);
     status_colour = colour;
+    status_lasts = false;
     // Setting timer 1 again restarts it: the message stays 4000 ms after the last call.
     if (main_window != nullptr)
         SetTimer(main_window, STATUS_TIMER, STATUS_TIMEOUT_MS, nullptr);
+    invalidate(status_panel);
+}
+
+void show_lasting_status(const wchar_t* text, COLORREF colour)
+{
+    copy_bounded(status_text, text, STATUS_TEXT_UNITS);
+    status_colour = colour;
+    status_lasts = true;
+    if (main_window != nullptr)
+        KillTimer(main_window, STATUS_TIMER);
     invalidate(status_panel);
 }
 

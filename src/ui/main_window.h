@@ -30,6 +30,8 @@ const COLORREF STATUS_BLUE_GREY = RGB(0x96, 0xAC, 0xCD);
 
 // Shows the message (at most 95 characters) in the status panel for 4000 ms from now.
 void show_status(const wchar_t* text, COLORREF colour);
+// The same, but the message stays until the owner's next action (a button or a profile chosen).
+void show_lasting_status(const wchar_t* text, COLORREF colour);
 // A note for the status line (in blue-grey) that must not hide an action's own message: it is
 // shown once, at the end of the action when that left the line empty, else when the message's
 // time is over.  A later note replaces a waiting one; null drops it.

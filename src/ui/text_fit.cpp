@@ -98,6 +98,7 @@ void measure_text(TextRun* run, HFONT font, const wchar_t* text, FittedText* out
     copy_bounded(out->text, text, FITTED_TEXT_UNITS);
     out->width = run->width(font, out->text);
     run->metrics(font, &out->height, &out->ascent);
+    out->leading = run->leading(font);
     out->shortened = false;
 }
 
@@ -130,7 +131,8 @@ void fit_text(TextRun* run, HFONT font, const wchar_t* text, int32_t width, Fitt
 
 RECT text_rect(const PlacedText& placed)
 {
-    RECT r = {placed.x, placed.y, placed.x + placed.fitted.width, placed.y + placed.fitted.height};
+    RECT r = {placed.x, placed.y + placed.fitted.leading, placed.x + placed.fitted.width,
+              placed.y + placed.fitted.height};
     return r;
 }
 

@@ -20,6 +20,7 @@ struct FittedText {
     int32_t width;
     int32_t height;  // the font's cell height
     int32_t ascent;
+    int32_t leading;  // of the height, above the capitals
     bool shortened;
 };
 
@@ -41,7 +42,8 @@ struct PlacedText {
     COLORREF colour;
 };
 
-// The cell the text takes: its width by its font's height.
+// Where the text's letters lie: its width by its font's height, without the room above the
+// capitals that the font keeps for accents (a text may end just above another's capitals).
 RECT text_rect(const PlacedText& placed);
 bool rects_overlap(const RECT& a, const RECT& b);
 void draw_placed(TextRun* run, const PlacedText& placed);
