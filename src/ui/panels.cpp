@@ -353,8 +353,7 @@ void paint_card(HDC dc, const RECT& client, int32_t kind)
     TextRun text(dc);
     PlacedText texts[CARD_TEXTS_MAX];
     int32_t count = card_texts(&text, client, kind, texts);
-    for (int32_t i = 0; i < count; ++i)
-        draw_placed(&text, texts[i]);
+    draw_all_placed(&text, texts, count);
 }
 
 void status_layout(TextRun* run, const RECT& client, StatusLayout* layout)
@@ -396,8 +395,7 @@ void paint_status(HDC dc, const RECT& client)
     TextRun text(dc);
     StatusLayout layout;
     status_layout(&text, client, &layout);
-    for (int32_t i = 0; i < layout.text_count; ++i)
-        draw_placed(&text, layout.texts[i]);
+    draw_all_placed(&text, layout.texts, layout.text_count);
     for (int32_t i = 0; i < layout.badge_count; ++i)
         draw_badge(&text, layout.badges[i].rect, layout.badges[i].colour, layout.badges[i].label);
 }

@@ -146,3 +146,18 @@ void draw_placed(TextRun* run, const PlacedText& placed)
     if (placed.fitted.text[0] != 0)
         run->draw_at(placed.fitted.font, placed.colour, placed.x, placed.y, placed.fitted.text);
 }
+
+void draw_all_placed(TextRun* run, const PlacedText* texts, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        bool font_drawn = false;
+        for (int32_t j = 0; j < i && !font_drawn; ++j)
+            font_drawn = texts[j].fitted.font == texts[i].fitted.font;
+        if (font_drawn)
+            continue;
+        for (int32_t j = i; j < count; ++j) {
+            if (texts[j].fitted.font == texts[i].fitted.font)
+                draw_placed(run, texts[j]);
+        }
+    }
+}

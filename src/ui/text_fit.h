@@ -47,3 +47,6 @@ struct PlacedText {
 RECT text_rect(const PlacedText& placed);
 bool rects_overlap(const RECT& a, const RECT& b);
 void draw_placed(TextRun* run, const PlacedText& placed);
+// All of them, those of one font after another: texts that do not overlap may be drawn in any
+// order, and selecting a font costs more than drawing a short text in it.
+void draw_all_placed(TextRun* run, const PlacedText* texts, int32_t count);
