@@ -34,20 +34,6 @@ const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
 const UINT WM_TAKE_FRONT = WM_APP + 2;
 const int32_t FRAME_WIDTH = 2;  // each of the two 3-D edges of the large-screen frame
 
-// A note that waits for the status line to be free (queue_status_note).
-wchar_t status_note[STATUS_TEXT_UNITS] = L"";
-// The status message stays until the next action (show_lasting_status).
-bool status_lasts = false;
-
-// After an action: a waiting note takes the status line at once when the action left it empty.
-void show_note_if_free()
-{
-    if (status_text[0] == 0 && status_note[0] != 0) {
-        show_status(status_note, STATUS_BLUE_GREY);
-        status_note[0] = 0;
-    }
-}
-
 const int32_t PANEL_KINDS_OF_CARDS[CARD_COUNT] = {PANEL_CPUFRAC, PANEL_DIVCPU, PANEL_VDDD};
 const int BUTTON_IDS[BUTTON_COUNT] = {IDC_REFRESH, IDC_DEFAULT,   IDC_APPLY,
                                       IDC_SAVE,    IDC_BENCHMARK, IDC_CLOSE};
@@ -129,7 +115,7 @@ LRESULT on_create(HWND window)
         copy_bounded(current_profile, startup_profile, PROFILE_NAME_UNITS);
     refresh_from_hardware(false);
     show_stopped_startup_apply();
-    show_note_if_free();
+    show_waiting_note();
     return 0;
 }
 
@@ -202,11 +188,8 @@ LRESULT on_command(WPARAM wparam)
 {
     if (popup_open())
         return put_back(wparam);
-    if (is_action(wparam) && status_lasts) {
-        status_lasts = false;
-        status_text[0] = 0;
-        invalidate(status_panel);
-    }
+    if (is_action(wparam))
+        end_lasting_status();
     switch (LOWORD(wparam)) {
     case IDC_REFRESH: refresh_window(); break;
     case IDC_DEFAULT: apply_factory_defaults(); break;
@@ -223,20 +206,14 @@ LRESULT on_command(WPARAM wparam)
         break;
     default: break;
     }
-    show_note_if_free();
+    show_waiting_note();
     return 0;
 }
 
 LRESULT on_timer(WPARAM wparam)
 {
-    if (wparam == STATUS_TIMER) {
-        KillTimer(main_window, STATUS_TIMER);
-        if (status_lasts)
-            return 0;
-        status_text[0] = 0;
-        invalidate(status_panel);
-        show_note_if_free();
-    }
+    if (wparam == STATUS_TIMER)
+        status_time_over();
     return 0;
 }
 
@@ -348,32 +325,6 @@ int run_main_window()
         return 0;
     }
     return run_message_loop();
-}
-
-void show_status(const wchar_t* text, COLORREF colour)
-{
-    copy_bounded(status_text, text, STATUS_TEXT_UNITS);
-    status_colour = colour;
-    status_lasts = false;
-    // Setting timer 1 again restarts it: the message stays 4000 ms after the last call.
-    if (main_window != nullptr)
-        SetTimer(main_window, STATUS_TIMER, STATUS_TIMEOUT_MS, nullptr);
-    invalidate(status_panel);
-}
-
-void show_lasting_status(const wchar_t* text, COLORREF colour)
-{
-    copy_bounded(status_text, text, STATUS_TEXT_UNITS);
-    status_colour = colour;
-    status_lasts = true;
-    if (main_window != nullptr)
-        KillTimer(main_window, STATUS_TIMER);
-    invalidate(status_panel);
-}
-
-void queue_status_note(const wchar_t* text)
-{
-    copy_bounded(status_note, text != nullptr ? text : L"", STATUS_TEXT_UNITS);
 }
 
 void sync_pending()

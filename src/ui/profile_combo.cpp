@@ -2,7 +2,7 @@
 #include <windows.h>
 #include "profiles/profile_dir.h"
 #include "profiles/text.h"
-#include "ui/main_window.h"
+#include "ui/status_line.h"
 #include "ui/window_state.h"
 
 const wchar_t PROFILE_PLACEHOLDER[] = L"-- select profile --";

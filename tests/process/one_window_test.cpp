@@ -185,10 +185,14 @@ TEST_F(TwoStarts, ASecondStartGivesTheFrontAndTheKeysToThePopupThatIsOpen)
     };
     for (const auto& p : popups) {
         SCOPED_TRACE(p.what);
-        PostMessageW(main, WM_COMMAND, MAKEWPARAM(p.command, BN_CLICKED), 0);
+        // A press made while the program still closes the popup before is dropped, as it must
+        // be: the button is pressed again, as a person would, until the popup shows.
         HWND popup = nullptr;
-        ASSERT_TRUE(
-            wait_until(WINDOW_MS, [&] { return (popup = owned_window(main, p.class_name)) != nullptr; }));
+        for (int press = 0; press < 5 && popup == nullptr; ++press) {
+            PostMessageW(main, WM_COMMAND, MAKEWPARAM(p.command, BN_CLICKED), 0);
+            wait_until(WINDOW_MS / 5, [&] { return (popup = owned_window(main, p.class_name)) != nullptr; });
+        }
+        ASSERT_NE(popup, (HWND) nullptr);
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
         ASSERT_TRUE(wait_until(WINDOW_MS,
