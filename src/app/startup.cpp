@@ -6,6 +6,7 @@
 #include "hw/bridge.h"
 #include "profiles/profile_dir.h"
 #include "ui/main_window.h"
+#include "ui/popup.h"
 
 HINSTANCE app_instance = nullptr;
 wchar_t startup_profile[PROFILE_NAME_UNITS] = L"";
@@ -43,7 +44,7 @@ int app_main(HINSTANCE instance, const wchar_t* text)
     parse_command_line(text ? text : L"", &command);
 
     if (command.help || command.bad_arg) {
-        MessageBoxW(nullptr, USAGE_TEXT, PROGRAM_CAPTION, MB_OK | MB_ICONINFORMATION);
+        message_box(USAGE_TEXT, PROGRAM_CAPTION, MB_OK | MB_ICONINFORMATION);
         return command.bad_arg ? EXIT_BAD_ARGUMENT : EXIT_DONE;
     }
 
@@ -57,7 +58,7 @@ int app_main(HINSTANCE instance, const wchar_t* text)
         if (apply)
             log_startup_apply(command.profile, command.guard, EXIT_DRIVER_NOT_OPEN, nullptr,
                               DRIVER_FAILED_TEXT);
-        MessageBoxW(nullptr, DRIVER_FAILED_TEXT, L"Error", MB_OK | MB_ICONERROR);
+        message_box(DRIVER_FAILED_TEXT, L"Error", MB_OK | MB_ICONERROR);
         return EXIT_DRIVER_NOT_OPEN;
     }
 

@@ -9,6 +9,7 @@
 #include "ui/control_ids.h"
 #include "ui/draw.h"
 #include "ui/modal.h"
+#include "ui/popup.h"
 #include "ui/window_state.h"
 
 BenchmarkState bench;
@@ -39,6 +40,8 @@ const int32_t TAIL_FIRST = BENCH_DIGITS - EXCERPT_DIGITS;
 // run ends on the quit message with the worker still computing.
 static MantisLibrary mantis = {nullptr, nullptr};
 static LONG library_holds = 0;
+// Loaded, the library is the run's to let go, whether the worker started or not.
+static bool run_holds_library = false;
 
 static void release_library()
 {
@@ -172,6 +175,18 @@ static HFONT choose_mono_font(int32_t popup_width)
     return create_mono_font(size);
 }
 
+// The popup is in front: it paints at once, its progress moves, and the worker starts.
+static void popup_opened(HWND popup)
+{
+    bench.window = popup;
+    UpdateWindow(popup);
+    SetTimer(popup, PROGRESS_TIMER, PROGRESS_PERIOD_MS, nullptr);
+    // The running view's elapsed time counts from here.
+    bench.start_tick = GetTickCount();
+    if (!start_worker(&run_holds_library))
+        fail_at_once();
+}
+
 void run_benchmark()
 {
     ZeroMemory(&bench, sizeof bench);
@@ -185,36 +200,20 @@ void run_benchmark()
     RECT client = {0, 0, 0, 0};
     GetClientRect(main_window, &client);
     SIZE size = bench_popup_size(client);
-    int32_t x = 0, y = 0;
-    center_over_main(size.cx, size.cy, &x, &y);
     bench.mono_font = choose_mono_font(size.cx);
 
-    EnableWindow(main_window, FALSE);
     publish_state(BENCH_RUNNING);
     bench.start_tick = GetTickCount();
-    HWND popup = CreateWindowExW(WS_EX_TOPMOST, BENCH_WINDOW_CLASS, BENCH_TITLE, WS_POPUP | WS_VISIBLE, x, y,
-                                 size.cx, size.cy, main_window, nullptr, app_instance, nullptr);
-    bench.window = popup;
-    if (popup != nullptr) {
-        SetForegroundWindow(popup);
-        UpdateWindow(popup);
-        SetTimer(popup, PROGRESS_TIMER, PROGRESS_PERIOD_MS, nullptr);
-        // The running view's elapsed time counts from here.
-        bench.start_tick = GetTickCount();
-        bool holding_library = false;
-        if (!start_worker(&holding_library))
-            fail_at_once();
-        run_modal_loop(&close_requested, bench_key_filter);
-        KillTimer(popup, PROGRESS_TIMER);
-        DestroyWindow(popup);
+    run_holds_library = false;
+    PopupSpec popup = {BENCH_WINDOW_CLASS, BENCH_TITLE,      size.cx,     size.cy,
+                       &close_requested,   bench_key_filter, popup_opened};
+    if (run_popup(popup)) {
         InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&bench.window), nullptr);
-        if (holding_library)
+        if (run_holds_library)
             release_library();
     }
     DeleteObject(bench.mono_font);
     bench.mono_font = nullptr;
-    EnableWindow(main_window, TRUE);
-    SetForegroundWindow(main_window);
 }
 
 LRESULT on_bench_done(HWND window)

@@ -1,6 +1,6 @@
 // The activity log, halyx.log beside the executable: one line per event, with the local date
-// and time, in single-byte text with CR LF like the profiles.  A message box at boot is easily
-// missed and the device has no console; the log keeps what was applied, when, and how it ended.
+// and time, in UTF-8 with CR LF.  A message box at boot is easily missed and the device has no
+// console; the log keeps what was applied, when, and how it ended.
 //
 // Writing the log never changes what the program does: every function reports whether its line
 // was written, and the program goes on either way.  Processes of the device take turns at the

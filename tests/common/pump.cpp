@@ -1,13 +1,29 @@
 #include "pump.h"
 
+namespace {
+
+void plain_dispatch(const MSG& message)
+{
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+MessageDispatch message_dispatch = plain_dispatch;
+
+}  // namespace
+
+void set_message_dispatch(MessageDispatch dispatch)
+{
+    message_dispatch = dispatch;
+}
+
 void pump_messages()
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT)
             continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        message_dispatch(message);
     }
 }
 

@@ -109,6 +109,13 @@ tail -n 1 "$scratch/log" | grep -q 'Start-up apply of "fast": exit 0; read back 
 grep -q $'\r' "$scratch/log" && fail "--log printed carriage returns"
 rm -f "$folder/halyx.log.old"
 
+# The log is UTF-8, and --log shows its letters as they are: a profile named beyond ASCII.
+cp "$folder/profiles/fast.ini" "$folder/profiles/überköstlich.ini"
+LC_ALL=C.UTF-8 "$root/halyx" überköstlich 2>"$scratch/stderr" || { cat "$scratch/stderr" >&2; fail "./halyx überköstlich failed"; }
+"$root/halyx" --log | tail -n 1 | grep -q 'Start-up apply of "überköstlich": exit 0; read back 540.0 MHz, 1.550 V$' ||
+    fail "--log does not show the name in UTF-8: $("$root/halyx" --log | tail -n 1 | od -c | head -n 4)"
+rm -f "$folder/profiles/überköstlich.ini"
+
 # A chip of the typical part hangs past its margin: the program's apply and another agent's write.
 "$root/halyx-soc" silicon typical >/dev/null || fail "silicon typical"
 printf 'CPUFRAC=15\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n' >"$folder/profiles/hot.ini"
@@ -120,4 +127,4 @@ expect_failure "the control tool hangs it"           128 "the simulated device h
 "$root/halyx-soc" reset >/dev/null && "$root/halyx-soc" silicon ideal >/dev/null || fail "silicon ideal"
 
 [ $failures = 0 ] || exit 1
-echo "launcher: own failures with their codes and one line, fresh and relative devices, deployment, --log, hangs: passed"
+echo "launcher: own failures with their codes and one line, fresh and relative devices, deployment, --log in UTF-8, hangs: passed"

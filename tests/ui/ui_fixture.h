@@ -44,6 +44,21 @@ private:
     std::function<void(HWND)> action_;
 };
 
+// While it lives, records the last window of this thread that was given the focus.  Other test
+// programs on the same display take the foreground now and then, which takes the focus from a
+// window that had it, so a test asks where the program put the focus, not where it still is.
+class FocusRecorder {
+public:
+    FocusRecorder();
+    ~FocusRecorder();
+    static HWND given() { return given_; }
+
+private:
+    static LRESULT CALLBACK hook(int code, WPARAM wparam, LPARAM lparam);
+    static HWND given_;
+    HHOOK hook_;
+};
+
 // A memory device context with a 32-bit top-down bitmap whose pixels read as COLORREF.
 class Canvas {
 public:
@@ -109,6 +124,8 @@ protected:
     // The window's painted state: the panel's own paint into a canvas of its size.
     void paint_into(HWND panel, Canvas* canvas);
     void write_profile_file(const std::wstring& name, const std::string& bytes);
+    // Deletes the profiles folder with the files in it, as an owner might; true when it is gone.
+    bool remove_profiles_folder();
     std::wstring profiles_folder() const { return folder_; }
 
     BoxAnswerer boxes;
