@@ -36,8 +36,9 @@ halyx_unlocked() {
 }
 
 HALYX_PACKAGES="wine wine64 g++-mingw-w64-x86-64-posix xvfb xauth ninja-build cmake g++ googletest libmpfr-dev libssl-dev clang-format xdotool imagemagick"
-# The fuzz targets (clang with libFuzzer), the 32-bit Windows build, the ARM build and its emulator.
-HALYX_PACKAGES="$HALYX_PACKAGES clang libclang-rt-14-dev g++-mingw-w64-i686-posix g++-arm-linux-gnueabi qemu-user"
+# The fuzz targets (clang with libFuzzer), the 32-bit Windows build and the Wine that runs it,
+# the ARM build and its emulator.
+HALYX_PACKAGES="$HALYX_PACKAGES clang libclang-rt-14-dev g++-mingw-w64-i686-posix wine32:i386 g++-arm-linux-gnueabi qemu-user"
 
 halyx_missing_packages() {
     local missing="" p
@@ -47,16 +48,39 @@ halyx_missing_packages() {
     echo "$missing"
 }
 
-# Installs what is missing when run as root; otherwise prints the one line that does.
+# The architectures that packages of "$@" (name:arch) need and dpkg does not know yet.
+halyx_new_architectures() {
+    local p arch known
+    known=" $(dpkg --print-architecture 2>/dev/null) $(dpkg --print-foreign-architectures 2>/dev/null | tr '\n' ' ') "
+    for p in "$@"; do
+        [[ "$p" == *:* ]] || continue
+        arch=${p##*:}
+        [[ "$known" == *" $arch "* ]] && continue
+        known="$known$arch "
+        echo "$arch"
+    done
+}
+
+# Installs what is missing when run as root; otherwise prints the one line that does.  A package
+# of another architecture (wine32:i386) first has that architecture added to dpkg.
 halyx_ensure_packages() {
-    local missing
+    local missing arch add="" add_line=""
     missing=$(halyx_missing_packages)
     [ -z "$missing" ] && return 0
+    for arch in $(halyx_new_architectures $missing); do
+        add="$add $arch"
+        add_line="${add_line}sudo dpkg --add-architecture $arch && "
+    done
     if [ "$(id -u)" = 0 ]; then
         echo "Installing:$missing" >&2
         export DEBIAN_FRONTEND=noninteractive
+        for arch in $add; do
+            dpkg --add-architecture "$arch" || halyx_fail $HALYX_EXIT_PACKAGES "adding the architecture $arch to dpkg failed"
+        done
         apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >&2 ||
             halyx_fail $HALYX_EXIT_PACKAGES "installing the packages failed:$missing"
+    elif [ -n "$add_line" ]; then
+        halyx_fail $HALYX_EXIT_PACKAGES "packages are missing; run: ${add_line}sudo apt-get update && sudo apt-get install -y$missing"
     else
         halyx_fail $HALYX_EXIT_PACKAGES "packages are missing; run: sudo apt-get install -y$missing"
     fi
