@@ -25,3 +25,17 @@ function(halyx_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${HALYX_TEST_TIMEOUT} ${T_PROPERTIES})
 endfunction()
 
+
+# A test that is a bash script: the end-to-end tests run ./halyx and ./halyx-soc on the build of
+# this folder, which HALYX_PRESET names to them (scripts/common.sh).  PROPERTIES as above.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(HALYX_PRESET windows-i686)
+else()
+  set(HALYX_PRESET windows)
+endif()
+function(halyx_add_script_test name script)
+  cmake_parse_arguments(T "" "" "PROPERTIES" ${ARGN})
+  add_test(NAME ${name} COMMAND bash ${script})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${HALYX_TEST_TIMEOUT} ENVIRONMENT HALYX_PRESET=${HALYX_PRESET}
+                                          ${T_PROPERTIES})
+endfunction()

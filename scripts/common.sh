@@ -2,9 +2,8 @@
 # Wine's environment and a private virtual display.  Sourced, not run.
 
 HALYX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-HALYX_BUILD="$HALYX_ROOT/build/windows"
-HALYX_BIN="$HALYX_BUILD/bin"
-WINE64=/usr/lib/wine/wine64
+# One Wine server serves the programs of a prefix of either width.
+HALYX_WINESERVER=/usr/lib/wine/wineserver
 
 # The launcher's own exit codes, above the program's 0 to 5, so that a script that reads the
 # program's code never takes a failure of the launcher for one of the program's results.
@@ -28,6 +27,24 @@ halyx_fail() {
     echo "halyx: $*" >&2
     exit "$code"
 }
+
+# Selects the Windows build that ./halyx, ./halyx-soc and the end-to-end tests run, by its preset
+# ($1): windows, 64-bit, or windows-i686, 32-bit programs as on the handheld, which run under
+# 32-bit Wine in prefixes of their own kind.  Sets HALYX_BUILD and HALYX_BIN, the build's folders;
+# HALYX_WINE, the Wine loader of its programs; HALYX_WINEARCH, the kind of its prefixes; and
+# HALYX_DEVICE_NAME, the folder of the user's own device of that width.  Fails for another name.
+halyx_select_preset() {
+    case "$1" in
+        windows) HALYX_WINE=/usr/lib/wine/wine64 HALYX_WINEARCH=win64 HALYX_DEVICE_NAME=device ;;
+        windows-i686) HALYX_WINE=/usr/lib/wine/wine HALYX_WINEARCH=win32 HALYX_DEVICE_NAME=device-i686 ;;
+        *) return 1 ;;
+    esac
+    export HALYX_PRESET=$1
+    HALYX_BUILD="$HALYX_ROOT/build/$1"
+    HALYX_BIN="$HALYX_BUILD/bin"
+}
+halyx_select_preset "${HALYX_PRESET:-windows}" ||
+    halyx_fail $HALYX_EXIT_USAGE "HALYX_PRESET must be windows or windows-i686, not \"$HALYX_PRESET\""
 
 # Runs a command without the launcher's lock descriptors (7 to 9): a process that outlives the
 # run, Wine's server and services or Xvfb, would otherwise hold the run's locks after it.
@@ -90,43 +107,55 @@ halyx_jobs() {
     nproc 2>/dev/null || echo 2
 }
 
-# Configures (once) and builds the Windows preset; extra arguments are build targets.  Runs of
-# ./halyx and ./test in one checkout share the build folder, and two builds at once in one
-# folder break each other: a lock beside it lets one build at a time.
-halyx_build_windows() {
-    mkdir -p "$HALYX_BUILD" || return 1
+# Configures (once) and builds the preset $1; further arguments are build targets.  Without
+# targets the build's output is shown, with them only when it fails.  Runs of ./halyx and ./test
+# in one checkout share the build folders, and two builds at once in one folder break each other:
+# a lock beside each lets one build at a time.  HALYX_BUILD_JOBS caps the build's jobs.
+halyx_build() {
+    local preset=$1 folder="$HALYX_ROOT/build/$1"
+    shift
+    mkdir -p "$folder" || return 1
     (
-        exec 9>>"$HALYX_BUILD/.build.lock" || exit 1
-        flock -w "$HALYX_LOCK_WAIT" 9 || { echo "halyx: another build held $HALYX_BUILD for $HALYX_LOCK_WAIT s" >&2; exit 1; }
-        if [ ! -f "$HALYX_BUILD/build.ninja" ]; then
-            halyx_unlocked cmake --preset windows -S "$HALYX_ROOT" >/dev/null || exit 1
+        exec 9>>"$folder/.build.lock" || exit 1
+        flock -w "$HALYX_LOCK_WAIT" 9 || { echo "halyx: another build held $folder for $HALYX_LOCK_WAIT s" >&2; exit 1; }
+        if [ ! -f "$folder/build.ninja" ]; then
+            halyx_unlocked cmake --preset "$preset" -S "$HALYX_ROOT" >/dev/null || exit 1
         fi
+        local jobs="-j${HALYX_BUILD_JOBS:-$(halyx_jobs)}"
         if [ $# -gt 0 ]; then
-            halyx_unlocked cmake --build "$HALYX_BUILD" --target "$@" -- -j"$(halyx_jobs)" >/dev/null || {
-                halyx_unlocked cmake --build "$HALYX_BUILD" --target "$@" >&2; exit 1; }
+            halyx_unlocked cmake --build "$folder" --target "$@" -- "$jobs" >/dev/null || {
+                halyx_unlocked cmake --build "$folder" --target "$@" >&2; exit 1; }
         else
-            halyx_unlocked cmake --build "$HALYX_BUILD" -- -j"$(halyx_jobs)"
+            halyx_unlocked cmake --build "$folder" -- "$jobs"
         fi
     )
+}
+
+# The same for the selected Windows build (halyx_select_preset).
+halyx_build_windows() {
+    halyx_build "$HALYX_PRESET" "$@"
 }
 
 # Wine without its desktop-integration prompts (Mono, Gecko) and, unless asked, without debug output.
 halyx_wine_env() {
     export WINEDEBUG="${WINEDEBUG:--all}"
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    export WINEARCH=win64
-    export WINELOADER="$WINE64"
+    export WINEARCH="$HALYX_WINEARCH"
+    export WINELOADER="$HALYX_WINE"
 }
 
-# Creates the Wine prefix named by $1 if it does not exist yet; fails when it cannot.
+# Creates the Wine prefix named by $1, of the selected build's kind, if it does not exist yet;
+# fails (1) when it cannot, and (2) when the prefix there is of the other width, which Wine
+# would refuse to run the build's programs in.
 halyx_ensure_prefix() {
     export WINEPREFIX="$1"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX" || return 1
-        halyx_unlocked "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
-        halyx_unlocked /usr/lib/wine/wineserver -w
+        halyx_unlocked "$HALYX_WINE" wineboot -i </dev/null >/dev/null 2>&1
+        halyx_unlocked "$HALYX_WINESERVER" -w
         [ -f "$WINEPREFIX/system.reg" ] || return 1
     fi
+    grep -q "^#arch=$HALYX_WINEARCH\$" "$WINEPREFIX/system.reg" || return 2
 }
 
 # Without a window manager (a private virtual display) Wine waits two seconds for one at every
@@ -135,10 +164,10 @@ halyx_ensure_prefix() {
 halyx_prefix_unmanaged() {
     local marker="$WINEPREFIX/.halyx-unmanaged"
     if [ "$1" = yes ] && [ ! -f "$marker" ]; then
-        halyx_unlocked "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
+        halyx_unlocked "$HALYX_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
             touch "$marker"
     elif [ "$1" = no ] && [ -f "$marker" ]; then
-        halyx_unlocked "$WINE64" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 && rm -f "$marker"
+        halyx_unlocked "$HALYX_WINE" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 && rm -f "$marker"
     fi
 }
 
@@ -148,8 +177,8 @@ halyx_prefix_unmanaged() {
 # they would hold its output pipe open, and ctest, which waits for that pipe to close, would
 # wait for good.  Started here, they hold nothing but /dev/null.
 halyx_start_wine_server() {
-    halyx_unlocked /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
-    halyx_unlocked "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
+    halyx_unlocked "$HALYX_WINESERVER" -p </dev/null >/dev/null 2>&1
+    halyx_unlocked "$HALYX_WINE" cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 HALYX_XVFB_PID=""
@@ -182,7 +211,7 @@ halyx_private_display() {
 
 halyx_stop_display() {
     # Wine's own processes on that display (its desktop) end with the display.
-    [ -n "$HALYX_XVFB_PID" ] && /usr/lib/wine/wineserver -k 2>/dev/null
+    [ -n "$HALYX_XVFB_PID" ] && "$HALYX_WINESERVER" -k 2>/dev/null
     [ -n "$HALYX_XVFB_PID" ] && kill "$HALYX_XVFB_PID" 2>/dev/null
     HALYX_XVFB_PID=""
 }

@@ -72,7 +72,7 @@ expect_failure "the window outlives the timeout"     124 "ran longer than HALYX_
     HALYX_WATCH_TIMEOUT=2 "$root/halyx"
 expect_failure "the program file is not there"       126 \
     "could not be started on the device: error 2 (.*), command line: \"C:.Program Files.Halyx.Missing.exe\" a \"b c\"" \
-    WINEPREFIX="$scratch/device" "$WINE64" "$HALYX_BIN/halyx-watch.exe" 'C:\Program Files\Halyx\Missing.exe' a "b c"
+    WINEPREFIX="$scratch/device" "$HALYX_WINE" "$HALYX_BIN/halyx-watch.exe" 'C:\Program Files\Halyx\Missing.exe' a "b c"
 
 # A copy that fails is an error, not a run beside the old file: a folder where the file goes.
 rm -rf "$folder/Mantis.dll" && mkdir -p "$folder/Mantis.dll/in the way"

@@ -62,8 +62,8 @@ check_size() {
     size=$1
     local width=${size%x*} height=${size#*x} program window x y large
     halyx_stop_display
-    /usr/lib/wine/wineserver -k 2>/dev/null
-    /usr/lib/wine/wineserver -w
+    "$HALYX_WINESERVER" -k 2>/dev/null
+    "$HALYX_WINESERVER" -w
     halyx_start_display "$size" || { fail "no private display"; return; }
     "$root/halyx-soc" reset >/dev/null || { fail "no simulated device"; return; }
 
@@ -79,7 +79,7 @@ check_size() {
         sleep 0.1
     done
     [ -n "$window" ] || { fail "no X window for the main window within 30 s"; kill $program; return; }
-    facts=$("$WINE64" "$HALYX_BIN/placement_probe.exe") || { fail "the probe saw no window"; kill $program; return; }
+    facts=$("$HALYX_WINE" "$HALYX_BIN/placement_probe.exe") || { fail "the probe saw no window"; kill $program; return; }
     eval "${facts//$'\r'/}"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     local states decorations
