@@ -144,16 +144,56 @@ halyx_wine_env() {
     export WINELOADER="$HALYX_WINE"
 }
 
-# Creates the Wine prefix named by $1, of the selected build's kind, if it does not exist yet;
-# fails (1) when it cannot, and (2) when the prefix there is of the other width, which Wine
-# would refuse to run the build's programs in.
+# Boots a new Wine prefix, of the selected build's kind, in the folder $1.
+halyx_wineboot() {
+    mkdir -p "$1" || return 1
+    WINEPREFIX="$1" halyx_unlocked "$HALYX_WINE" wineboot -i </dev/null >/dev/null 2>&1
+    WINEPREFIX="$1" halyx_unlocked "$HALYX_WINESERVER" -w
+    [ -f "$1/system.reg" ]
+}
+
+# The selected build's pristine prefix, booted once (under a lock, for runs that start at once)
+# and never run in: the suite's many prefixes are copies of it.  wineboot takes ten seconds or
+# more and writes a gigabyte of Wine's DLLs into every prefix; a copy takes a second, and links
+# those DLLs (windows/system32 and syswow64, which Wine and the programs only read) to the
+# template's instead of copying them.
+HALYX_PREFIX_TEMPLATE_DIRS="drive_c/windows/system32 drive_c/windows/syswow64"
+halyx_prefix_template() {
+    local template="$HALYX_BUILD/wine-template"
+    [ -f "$template/system.reg" ] && return 0
+    mkdir -p "$HALYX_BUILD" || return 1
+    (
+        exec 9>>"$HALYX_BUILD/.wine-template.lock" && flock -w "$HALYX_LOCK_WAIT" 9 || exit 1
+        [ -f "$template/system.reg" ] && exit 0
+        rm -rf "$template.new"
+        halyx_wineboot "$template.new" && mv -T "$template.new" "$template"
+    )
+}
+
+# Copies the template into the folder $1, which may already hold other files (a device's locks,
+# its program folder).  system.reg, by which a prefix is known to exist, comes last.  The
+# template's "wineserver" file names the folder of its Wine server's socket: each copy gets a
+# folder of its own at its first start.
+halyx_copy_prefix() {
+    local template="$HALYX_BUILD/wine-template" to=$1 d
+    local exclude=(--exclude=./system.reg --exclude=./wineserver)
+    for d in $HALYX_PREFIX_TEMPLATE_DIRS; do exclude+=("--exclude=./$d"); done
+    mkdir -p "$to" && tar -C "$template" "${exclude[@]}" -cf - . | tar -C "$to" -xf - || return 1
+    for d in $HALYX_PREFIX_TEMPLATE_DIRS; do
+        [ -d "$template/$d" ] || continue
+        rm -rf "${to:?}/$d" && cp -al "$template/$d" "$to/$d" || return 1
+    done
+    cp -p "$template/system.reg" "$to/system.reg"
+}
+
+# Creates the Wine prefix named by $1, of the selected build's kind, if it does not exist yet:
+# a copy of the template where the two share a file system, else booted there.  Fails (1) when
+# it cannot, and (2) when the prefix there is of the other width, which Wine would refuse to run
+# the build's programs in.
 halyx_ensure_prefix() {
     export WINEPREFIX="$1"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        mkdir -p "$WINEPREFIX" || return 1
-        halyx_unlocked "$HALYX_WINE" wineboot -i </dev/null >/dev/null 2>&1
-        halyx_unlocked "$HALYX_WINESERVER" -w
-        [ -f "$WINEPREFIX/system.reg" ] || return 1
+        { halyx_prefix_template && halyx_copy_prefix "$WINEPREFIX" 2>/dev/null; } || halyx_wineboot "$WINEPREFIX" || return 1
     fi
     grep -q "^#arch=$HALYX_WINEARCH\$" "$WINEPREFIX/system.reg" || return 2
 }
