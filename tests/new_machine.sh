@@ -21,7 +21,7 @@ commit=$(git -C "$HALYX_ROOT" rev-parse --short HEAD) || exit 1
 
 # The suite's folders hold a Wine prefix per device: this much free space keeps a run from
 # failing for want of it.
-FREE_GB_NEEDED=16
+FREE_GB_NEEDED=5
 
 # Runs .ci/run in a new clone, folder $1, on the cores $2 ("" for all); its output goes to $1.log.
 run_clean_clone() {
@@ -73,7 +73,8 @@ for cores in "${plan[@]}"; do
     if [ $code = 0 ]; then
         rm -rf "$folder" "$folder.home"
     else
-        grep -E '^(FAILED|halyx: )|\*\*\*Failed|tests failed|^== ' "$folder.log" | tail -n 30 | sed 's/^/    /'
+        { grep -E '^(FAILED|halyx: )|\*\*\*Failed|\[  FAILED  \]' "$folder.log" | head -n 20
+          sed -n '/^== Summary/,$p' "$folder.log"; } | sed 's/^/    /'
     fi
 done
 exit $failed

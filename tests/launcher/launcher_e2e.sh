@@ -71,7 +71,7 @@ expect_failure "the display does not start"          123 "the private display of
 expect_failure "the window outlives the timeout"     124 "ran longer than HALYX_WATCH_TIMEOUT=2 s and was stopped" \
     HALYX_WATCH_TIMEOUT=2 "$root/halyx"
 expect_failure "the program file is not there"       126 \
-    "could not be started on the device: error 2 (.*), command line: \"C:.Program Files.Halyx.Missing.exe\" a \"b c\"" \
+    "could not be started on the device: error 2 (.*), command line: \"C:.Program Files.Halyx.Missing.exe\" a \"b c\"[[:cntrl:]]*$" \
     WINEPREFIX="$scratch/device" "$HALYX_WINE" "$HALYX_BIN/halyx-watch.exe" 'C:\Program Files\Halyx\Missing.exe' a "b c"
 
 # A copy that fails is an error, not a run beside the old file: a folder where the file goes.

@@ -60,8 +60,25 @@ static void report_box(const MessageBoxSeen& box)
     fflush(stderr);
 }
 
+// Start failures that another try cannot mend: the command names no program that can run.
+const DWORD LASTING_START_ERRORS[] = {
+    ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,        ERROR_INVALID_NAME,
+    ERROR_BAD_PATHNAME,   ERROR_BAD_EXE_FORMAT, ERROR_FILENAME_EXCED_RANGE, ERROR_EXE_MACHINE_TYPE_MISMATCH,
+    ERROR_DIRECTORY,      ERROR_MOD_NOT_FOUND,
+};
+
+static bool start_error_lasts(DWORD error)
+{
+    for (DWORD lasting : LASTING_START_ERRORS)
+        if (error == lasting)
+            return true;
+    return false;
+}
+
 // One line on stderr: why the program could not be started (the system's code and its text) and
-// the command line that was tried, so that a failed start can be told from another.
+// the command line that was tried, so that a failed start can be told from another.  No cause of
+// a failed start is known to pass by itself, so none is tried again; a code that is not known to
+// last says that it was not.
 static void report_start_failure(DWORD error, const wchar_t* command)
 {
     wchar_t text[WATCH_TEXT_MAX];
@@ -80,6 +97,8 @@ static void report_start_failure(DWORD error, const wchar_t* command)
     print_utf8(text);
     fputs("), command line: ", stderr);
     print_utf8(command);
+    if (!start_error_lasts(error))
+        fputs("; not tried again: whether this cause passes cannot be told", stderr);
     fputs("\n", stderr);
 }
 
