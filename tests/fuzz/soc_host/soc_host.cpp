@@ -1,5 +1,6 @@
 #include "soc_host.h"
 #include <windows.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
@@ -88,6 +89,12 @@ BOOL CloseHandle(HANDLE)
 }
 
 void YieldProcessor() { }
+
+DWORD GetTickCount()
+{
+    auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
 
 BOOL SwitchToThread()
 {
