@@ -1,6 +1,5 @@
 #include "soc_host.h"
 #include <windows.h>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
@@ -90,10 +89,12 @@ BOOL CloseHandle(HANDLE)
 
 void YieldProcessor() { }
 
+// A clock of its own that moves a millisecond at every look: a waiter for a held lock looks at
+// its holder after twenty spins instead of twenty real milliseconds, so an input stays cheap.
 DWORD GetTickCount()
 {
-    auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    static DWORD ticks = 0;
+    return ++ticks;
 }
 
 BOOL SwitchToThread()
