@@ -110,7 +110,7 @@ halyx_jobs() {
 # Configures (once) and builds the preset $1; further arguments are build targets.  Without
 # targets the build's output is shown, with them only when it fails.  Runs of ./halyx and ./test
 # in one checkout share the build folders, and two builds at once in one folder break each other:
-# a lock beside each lets one build at a time.  HALYX_BUILD_JOBS caps the build's jobs.
+# a lock beside each lets one build at a time.
 halyx_build() {
     local preset=$1 folder="$HALYX_ROOT/build/$1"
     shift
@@ -121,7 +121,7 @@ halyx_build() {
         if [ ! -f "$folder/build.ninja" ]; then
             halyx_unlocked cmake --preset "$preset" -S "$HALYX_ROOT" >/dev/null || exit 1
         fi
-        local jobs="-j${HALYX_BUILD_JOBS:-$(halyx_jobs)}"
+        local jobs="-j$(halyx_jobs)"
         if [ $# -gt 0 ]; then
             halyx_unlocked cmake --build "$folder" --target "$@" -- "$jobs" >/dev/null || {
                 halyx_unlocked cmake --build "$folder" --target "$@" >&2; exit 1; }
