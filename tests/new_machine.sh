@@ -6,14 +6,14 @@
 # other run's displays, as on a machine where neither Wine nor X ever ran.  Every Wine prefix of
 # the suite lives in the clone's build folder, so each starts empty too.
 #   tests/new_machine.sh [RUNS]
-# Runs RUNS clean clones (default 3) one after the other on every core, then one on two cores
-# (taskset -c 0,1); each must pass the first time.  Prints each run's time, result and the load
+# Runs RUNS clean clones (default 3; 0 for none) one after the other on every core, then one on
+# two cores (taskset -c 0,1); each must pass the first time.  Prints each run's time, result and the load
 # the machine had; a passed clone is removed, a failed one kept with its log for a look.
 # Exits 1 when a run failed.  The packages are installed first, outside the timed runs.
 set -u
 source "$(dirname "$0")/../scripts/common.sh"
 runs=${1:-3}
-[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "usage: tests/new_machine.sh [RUNS]" >&2; exit 2; }
+[[ "$runs" =~ ^[0-9]+$ ]] || { echo "usage: tests/new_machine.sh [RUNS]" >&2; exit 2; }
 halyx_ensure_packages
 work="$HALYX_ROOT/build/new-machine"
 mkdir -p "$work" || exit 1
