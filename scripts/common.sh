@@ -216,7 +216,12 @@ halyx_prefix_unmanaged() {
 # keep the standard handles of the program whose start launched them: started by a test program,
 # they would hold its output pipe open, and ctest, which waits for that pipe to close, would
 # wait for good.  Started here, they hold nothing but /dev/null.
+# A Wine program that finds no server starts one that ends as soon as the last program has ended
+# (Debian's wineserver runs with -p0), and one that starts while that server ends loses its
+# connection ("wine client error:0: recvmsg: Connection reset by peer").  A server that is
+# still there keeps `wineserver -p` from starting: it is waited for first.
 halyx_start_wine_server() {
+    halyx_unlocked "$HALYX_WINESERVER" -w </dev/null >/dev/null 2>&1
     halyx_unlocked "$HALYX_WINESERVER" -p </dev/null >/dev/null 2>&1
     halyx_unlocked "$HALYX_WINE" cmd /c exit </dev/null >/dev/null 2>&1
 }
