@@ -345,9 +345,4 @@ HMODULE GetModuleHandleW(LPCWSTR)
     return nullptr;
 }
 
-DWORD GetTickCount()
-{
-    return 0;
-}
-
 void Sleep(DWORD) { }
