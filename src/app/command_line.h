@@ -1,7 +1,7 @@
 // The program's command line: "[profile] [/gui]", the guard and tune switches and the help switches.
 #pragma once
 #include "profiles/profile_name.h"
-#include "text16.h"
+#include "base/text16.h"
 
 const int TOKEN_CAPACITY = 260;  // one token: at most 259 units are kept
 

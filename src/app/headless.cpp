@@ -1,13 +1,13 @@
 #include <windows.h>
 #include "app/headless.h"
 #include "records/activity_log.h"
-#include "app/guard.h"
+#include "records/guard.h"
 #include "app/startup.h"
 #include "hw/bridge.h"
 #include "hw/clock_regs.h"
 #include "hw/register_turn.h"
 #include "profiles/profile_file.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "ui/popup.h"
 
 const int MESSAGE_CAPACITY = 256;

@@ -1,6 +1,6 @@
 #include "app/startup.h"
 #include "records/activity_log.h"
-#include "app/guard.h"
+#include "records/guard.h"
 #include "app/headless.h"
 #include "app/single_window.h"
 #include "hw/bridge.h"

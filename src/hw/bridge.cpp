@@ -1,5 +1,6 @@
 // Installing, registering and opening the bridge driver, and single-byte register access through it.
 #include "hw/bridge.h"
+#include "base/program_folder.h"
 
 HANDLE bridge_handle = nullptr;
 
@@ -9,23 +10,6 @@ const DWORD DEVICE_INDEX = 0;
 const wchar_t DRIVER_FILE[] = L"\\Hwbridge.dll";
 const wchar_t INSTALLED_DRIVER[] = L"\\Windows\\Hwbridge.dll";
 const wchar_t DRIVER_LIBRARY[] = L"Hwbridge.dll";
-
-void exe_directory(wchar_t* buffer)
-{
-    DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        // A truncated module path cannot name the folder; an empty one makes every path
-        // built on it fail to fit or fail to open, which the callers report.
-        buffer[0] = 0;
-        return;
-    }
-    int last = -1;
-    for (DWORD i = 0; i < length; i++)
-        if (buffer[i] == L'\\')
-            last = (int)i;
-    if (last >= 0)
-        buffer[last] = 0;
-}
 
 static HANDLE open_device()
 {
@@ -46,17 +30,6 @@ static bool register_driver(const wchar_t* library)
 {
     HANDLE device = RegisterDevice(DEVICE_PREFIX, DEVICE_INDEX, library, 0);
     return device != nullptr && device != INVALID_HANDLE_VALUE;
-}
-
-// Appends text to a MAX_PATH buffer; false, and the buffer unchanged, when it would not fit.
-static bool append_path(wchar_t* path, const wchar_t* text)
-{
-    int used = lstrlenW(path);
-    int extra = lstrlenW(text);
-    if (used + extra >= MAX_PATH)
-        return false;
-    lstrcpyW(path + used, text);
-    return true;
 }
 
 void bridge_install()

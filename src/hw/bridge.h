@@ -6,9 +6,6 @@
 
 extern HANDLE bridge_handle;
 
-// The running executable's folder without a trailing backslash (buffer of MAX_PATH units).
-void exe_directory(wchar_t* buffer);
-
 bool bridge_probe();
 void bridge_install();
 bool bridge_open();

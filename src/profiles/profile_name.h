@@ -1,7 +1,7 @@
 // What the user may call a profile: a name that is also a safe file name in the profiles folder.
 #pragma once
 #include <cstdint>
-#include "text16.h"
+#include "base/text16.h"
 
 const int32_t PROFILE_NAME_MAX = 40;
 const int32_t PROFILE_NAME_UNITS = PROFILE_NAME_MAX + 1;  // a name and its terminator

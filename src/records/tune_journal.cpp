@@ -1,6 +1,6 @@
 #include "records/tune_journal.h"
 #include "profiles/profile_replace.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "records/program_files.h"
 
 wchar_t tune_journal_path[MAX_PATH] = L"";

@@ -1,4 +1,5 @@
 #include "ui/panels.h"
+#include "base/integers.h"
 #include "clock/clock_format.h"
 #include "ui/draw.h"
 #include "ui/window_state.h"

@@ -1,5 +1,5 @@
 #include "ui/status_line.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "ui/window_state.h"
 
 namespace {

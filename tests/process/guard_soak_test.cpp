@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include "device_test.h"
-#include "app/guard.h"
+#include "records/guard.h"
 
 namespace {
 
