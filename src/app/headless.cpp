@@ -3,7 +3,6 @@
 #include "records/activity_log.h"
 #include "records/guard.h"
 #include "app/startup.h"
-#include "hw/bridge.h"
 #include "hw/clock_regs.h"
 #include "hw/register_turn.h"
 #include "profiles/profile_file.h"
@@ -53,7 +52,6 @@ static const ClockSettings* readback_of(const ApplyResult& result)
 
 static HeadlessOutcome end_with(int code)
 {
-    bridge_close();
     HeadlessOutcome outcome = {true, code};
     return outcome;
 }
@@ -116,10 +114,14 @@ HeadlessOutcome guarded_apply(const wchar_t* profile)
         return end_with_failure(profile, true, result);
     }
 
-    bridge_close();
     log_startup_apply(profile, true, APPLY_CONTINUES, &result.readback, nullptr);
-    Sleep(GUARD_SOAK_MS);
-    log_guard_soak_over(profile, remove_guard_marker());
-    HeadlessOutcome outcome = {true, EXIT_DONE};
+    HeadlessOutcome outcome = {false, EXIT_DONE};
     return outcome;
+}
+
+int soak_guarded_apply(const wchar_t* profile)
+{
+    wait_guard_soak();
+    log_guard_soak_over(profile, remove_guard_marker());
+    return EXIT_DONE;
 }

@@ -32,26 +32,22 @@ static bool register_driver(const wchar_t* library)
     return device != nullptr && device != INVALID_HANDLE_VALUE;
 }
 
-void bridge_install()
+bool bridge_install()
 {
     if (bridge_probe())
-        return;
+        return true;
 
     wchar_t source[MAX_PATH];
     exe_directory(source);
     bool copied = append_path(source, DRIVER_FILE) && CopyFileW(source, INSTALLED_DRIVER, FALSE);
-    if (!copied && GetFileAttributesW(INSTALLED_DRIVER) == INVALID_FILE_ATTRIBUTES) {
-        MessageBoxW(nullptr, L"Failed to copy Hwbridge.dll to \\Windows.", L"Error", MB_OK | MB_ICONERROR);
-        return;
-    }
+    if (!copied && GetFileAttributesW(INSTALLED_DRIVER) == INVALID_FILE_ATTRIBUTES)
+        return false;
 
     if (register_driver(INSTALLED_DRIVER) || register_driver(DRIVER_LIBRARY))
-        return;
+        return true;
     // A second Halyx started at the same moment (at boot) may have registered the driver since
     // the probe above; the name is then taken, and the device is there to open.
-    if (bridge_probe())
-        return;
-    MessageBoxW(nullptr, L"Failed to register Hwbridge driver.", L"Error", MB_OK | MB_ICONERROR);
+    return bridge_probe();
 }
 
 bool bridge_open()
@@ -63,6 +59,8 @@ bool bridge_open()
 
 bool bridge_start()
 {
+    // The open is tried even after a failed install: a device that another start registered
+    // meanwhile still opens.
     bridge_install();
     return bridge_open();
 }
