@@ -156,22 +156,19 @@ TEST_F(WindowState, AListThatHoldsEveryProfileSaysNothing)
     EXPECT_STREQ(status_text, L"");
 }
 
-TEST_F(WindowState, StatusMessageIsCutAndItsTimerRestarts)
+// The real time of a message; status_timer_test restarts it on a shorter one.
+TEST_F(WindowState, StatusMessageIsCutAndGoesAfterItsTime)
 {
     open_window();
     std::wstring long_text(120, L'x');
     show_status(long_text.c_str(), RGB(1, 2, 3));
+    DWORD shown = GetTickCount();
     EXPECT_EQ(std::wstring(status_text), std::wstring(95, L'x'));
     EXPECT_EQ(status_colour, RGB(1, 2, 3));
 
-    DWORD first = GetTickCount();
-    ASSERT_FALSE(pump_until([] { return status_text[0] == 0; }, 2000));
-    show_status(L"second", RGB(4, 5, 6));
-    DWORD second = GetTickCount();
-    ASSERT_TRUE(pump_until([] { return status_text[0] == 0; }, 6000)) << "the message is never cleared";
-    DWORD cleared = GetTickCount();
-    EXPECT_GE(cleared - first, 5800u) << "the first call's timer ended the second message";
-    EXPECT_GE(cleared - second, 3900u);
+    ASSERT_TRUE(pump_until([] { return status_text[0] == 0; }, 2 * STATUS_TIMEOUT_MS))
+        << "the message is never cleared";
+    EXPECT_GE(GetTickCount() - shown, 3900u);
 }
 
 TEST_F(WindowState, ClosingEndsTheLoopAndClosesTheDriver)
