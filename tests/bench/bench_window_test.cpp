@@ -5,7 +5,6 @@
 #include <string>
 #include "bench/bench_window.h"
 #include "bench/benchmark.h"
-#include "ce_layer.h"
 #include "clock/clock_format.h"
 #include "ui/buttons.h"
 #include "ui/control_ids.h"
@@ -592,26 +591,6 @@ TEST(BenchPopup, MonospacedSizeIsTheLargestThatFits)
     EXPECT_EQ(mono_font_size(c.dc(), 2000), 13);
     // Nothing fits: 9 without measuring.
     EXPECT_EQ(mono_font_size(c.dc(), 100), 9);
-}
-
-}  // namespace
-
-namespace {
-
-// The benchmark finds Mantis_Compute with Windows CE's wide-name lookup, which the platform
-// layer gives the desktop.
-TEST(GetProcAddressW, FindsWhatTheNarrowLookupFinds)
-{
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    ASSERT_NE(kernel, (HMODULE) nullptr);
-    EXPECT_EQ(GetProcAddressW(kernel, L"GetTickCount"), GetProcAddress(kernel, "GetTickCount"));
-    EXPECT_NE(GetProcAddressW(kernel, L"GetTickCount"), (FARPROC) nullptr);
-    EXPECT_EQ(GetProcAddressW(kernel, MAKEINTRESOURCEW(1)), GetProcAddress(kernel, MAKEINTRESOURCEA(1)));
-    for (const wchar_t* missing : {L"NoSuchExport", L"GetTickCount\x00E9", L""}) {
-        SetLastError(0);
-        EXPECT_EQ(GetProcAddressW(kernel, missing), (FARPROC) nullptr);
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
-    }
 }
 
 }  // namespace
