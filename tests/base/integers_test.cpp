@@ -13,7 +13,9 @@ TEST(Integers, MinMaxClamp)
     EXPECT_EQ(max_int(-1, -1), -1);
     const struct {
         int32_t v, lo, hi, result;
-    } clamps[] = {{5, 0, 10, 5}, {10, 0, 10, 10}, {11, 0, 10, 10}, {-1, 0, 10, 0}, {0, 0, 10, 0}};
+    } clamps[] = {
+        {5, 0, 10, 5}, {10, 0, 10, 10}, {11, 0, 10, 10}, {-1, 0, 10, 0}, {0, 0, 10, 0},
+    };
     for (const auto& c : clamps)
         EXPECT_EQ(clamp_int(c.v, c.lo, c.hi), c.result) << c.v;
 }

@@ -39,9 +39,10 @@ TEST(FoldAscii, OnlyAsciiCapitalsFold)
     const struct {
         text16 unit;
         text16 folded;
-    } cases[] = {{'A', 'a'},   {'Z', 'z'},     {'M', 'm'},       {'a', 'a'},      {'z', 'z'},
-                 {'@', '@'},   {'[', '['},     {'`', '`'},       {'{', '{'},      {'0', '0'},
-                 {0xC4, 0xC4}, {0x100, 0x100}, {0x0141, 0x0141}, {0xFF21, 0xFF21}};
+    } cases[] = {
+        {'A', 'a'}, {'Z', 'z'}, {'M', 'm'}, {'a', 'a'},   {'z', 'z'},     {'@', '@'},       {'[', '['},
+        {'`', '`'}, {'{', '{'}, {'0', '0'}, {0xC4, 0xC4}, {0x100, 0x100}, {0x0141, 0x0141}, {0xFF21, 0xFF21},
+    };
     for (const auto& c : cases)
         EXPECT_EQ(fold_ascii(c.unit), c.folded) << int(c.unit);
 }

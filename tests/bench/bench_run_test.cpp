@@ -284,7 +284,11 @@ TEST_F(BenchRun, PopupPlacementAndFontFollowTheMainWindow)
     const struct {
         int32_t width, height;
         LONG popup_width, popup_height;
-    } cases[] = {{800, 480, 600, 280}, {480, 272, 468, 268}, {200, 150, 188, 146}};
+    } cases[] = {
+        {800, 480, 600, 280},
+        {480, 272, 468, 268},
+        {200, 150, 188, 146},
+    };
     const wchar_t* sample = L"calc 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);

@@ -219,7 +219,11 @@ TEST_F(BenchWindow, RunningViewTextsAndSettingsBox)
     const struct {
         uint32_t elapsed;
         const wchar_t* text;
-    } times[] = {{0, L"Elapsed  0.0 s"}, {12345, L"Elapsed  12.3 s"}, {999, L"Elapsed  0.9 s"}};
+    } times[] = {
+        {0, L"Elapsed  0.0 s"},
+        {12345, L"Elapsed  12.3 s"},
+        {999, L"Elapsed  0.9 s"},
+    };
     for (const auto& t : times) {
         Canvas canvas(w, h);
         paint(&canvas, START + t.elapsed);
@@ -260,7 +264,12 @@ TEST_F(BenchWindow, TimeBoxTexts)
     const struct {
         uint32_t ms;
         const wchar_t* text;
-    } cases[] = {{12345, L"12.345 s"}, {7, L"0.007 s"}, {0, L"0.000 s"}, {1000, L"1.000 s"}};
+    } cases[] = {
+        {12345, L"12.345 s"},
+        {7, L"0.007 s"},
+        {0, L"0.000 s"},
+        {1000, L"1.000 s"},
+    };
     finished(1);
     BenchLayout l = bench_layout(600);
     for (const auto& c : cases) {
@@ -334,7 +343,10 @@ TEST_F(BenchWindow, ExcerptsVerdictAndDigestLines)
         uint16_t match;
         COLORREF bar, calc_colour;
         const wchar_t* verdict;
-    } cases[] = {{1, VERDICT_GREEN, DIGEST_GREEN, L"SHA-256 MATCH"}, {0, RED, RED, L"SHA-256 MISMATCH"}};
+    } cases[] = {
+        {1, VERDICT_GREEN, DIGEST_GREEN, L"SHA-256 MATCH"},
+        {0, RED, RED, L"SHA-256 MISMATCH"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.match);
         finished(c.match);
@@ -409,7 +421,10 @@ TEST_F(BenchWindow, OkButtonIsDisabledAndRunningUntilTheEnd)
     const struct {
         LONG state;
         const wchar_t* caption;
-    } cases[] = {{BENCH_RUNNING, L"Running..."}, {BENCH_OVER, nullptr}};
+    } cases[] = {
+        {BENCH_RUNNING, L"Running..."},
+        {BENCH_OVER, nullptr},
+    };
     for (const auto& c : cases) {
         bench.state = c.state;
         Canvas drawn(120, 30), expected(120, 30);
