@@ -5,7 +5,7 @@
 # Without a window manager Wine is slow to hand over the focus, so each step waits, with a
 # deadline, for its effect on the screen or the chip.
 set -u
-source "$(dirname "$0")/window_e2e_common.sh" e2e
+source "$(dirname "$0")/../../scripts/e2e.sh" e2e
 
 halyx_private_display 800x480 || fail "no private display"
 halyx_soc reset >/dev/null || fail "reset"

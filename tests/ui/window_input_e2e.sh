@@ -9,7 +9,7 @@
 #     that popup.
 # Every step waits, with a deadline, for its effect on the screen or the chip.
 set -u
-source "$(dirname "$0")/window_e2e_common.sh" input-e2e
+source "$(dirname "$0")/../../scripts/e2e.sh" input-e2e
 
 halyx_private_display 800x480 || fail "no private display"
 halyx_soc reset >/dev/null || fail "reset"
