@@ -11,7 +11,8 @@ struct CommandLine {
     bool guard;  // apply under the boot-loop guard; needs a profile and excludes gui and tune
     bool tune;   // open the window with the tuning window over it (after the profile's apply)
     bool help;
-    bool bad_arg;  // unknown switch, a second profile name, a name over 40 units, or guard misused
+    bool bad_arg;  // unknown switch, a second profile name, a name over PROFILE_NAME_MAX units, or guard
+                   // misused
 };
 
 // Fills *out from the arguments alone; reads nothing but text.

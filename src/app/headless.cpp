@@ -10,7 +10,7 @@
 #include "ui/popup.h"
 
 const int MESSAGE_CAPACITY = 256;
-const wchar_t APPLY_FAILED_TEXT[] = L"Failed to apply the profile (read-back mismatch).";
+const wchar_t APPLY_UNVERIFIED_TEXT[] = L"Failed to apply the profile (read-back mismatch).";
 const wchar_t GUARD_SKIPPED_FORMAT[] = L"The last start-up apply of \"%s\" did not finish, so it was "
                                        L"skipped. Open Halyx to apply a profile again.";
 const wchar_t GUARD_UNWRITTEN_FORMAT[] =
@@ -41,7 +41,7 @@ static void apply_profile(const wchar_t* profile, ApplyResult* result)
         result->exit_code = EXIT_DONE;
         return;
     }
-    copy_bounded(result->message, APPLY_FAILED_TEXT, MESSAGE_CAPACITY);
+    copy_bounded(result->message, APPLY_UNVERIFIED_TEXT, MESSAGE_CAPACITY);
     result->exit_code = EXIT_APPLY_FAILED;
 }
 
