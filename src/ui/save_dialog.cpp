@@ -67,6 +67,8 @@ void trim_spaces(wchar_t* name)
         name[i] = name[first + i];
 }
 
+}  // namespace
+
 void paint_save_dialog(HDC dc, const RECT& client)
 {
     const ClockSettings& s = ui_settings;
@@ -86,6 +88,8 @@ void paint_save_dialog(HDC dc, const RECT& client)
     draw_text_at(dc, font_11, HINT_GREY, TEXT_X, 124,
                  L"Saved as profiles\\<name>.ini   (not allowed:  \\ / : * ? \" < > |)");
 }
+
+namespace {
 
 LRESULT on_create(HWND window)
 {
