@@ -43,8 +43,8 @@ bool sqr_rec(Arena& arena, Limb* r, const Limb* a, Size n, Limb* s);
 // length instead of three), cost less.  an >= bn.
 bool transform_product(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
   Size h = (an + 1) / 2;
-  double whole_cost = 3.0 * ntt_cost(an + bn);
-  double halves_cost = 5.0 * ntt_cost(h + bn);
+  double whole_cost = 3.0 * ntt_cost(an, bn);
+  double halves_cost = 5.0 * ntt_cost(h, bn);
   if (halves_cost >= whole_cost) return ntt_multiply(arena, r, a, an, b, bn);
   ArenaScope scope(arena);
   Limb* low = arena.limbs(h + bn);

@@ -2,6 +2,7 @@
 // host build runs it for 64-bit and for 32-bit limbs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,14 +143,15 @@ TEST(Multiply, SchoolbookProductsKeepTheirResidues)
 }
 
 // The transform on its own, whatever the cost model would choose, including one factor
-// shared by two products.  Products of 96 and 384 limbs fill a transform of three times a power
-// of two exactly, 97 limbs need the next power of two, and 137 limbs pad to three times one.
+// shared by two products.  The shapes take coefficients of a limb (5 x 3, 60 x 36, 300 x 84),
+// of more than a limb (64 x 64, 100 x 37, 513 x 511) and with 32-bit limbs of less, transforms
+// of a power of two and of three times one, and factors whose last coefficient is cut short.
 TEST(Multiply, TransformAgreesWithTheSchoolbookProductAtAnyLength)
 {
     std::mt19937_64 rng(13);
     Arena arena;
-    const Shape shapes[] = {{1, 1},   {2, 1},    {5, 3},    {64, 64},   {60, 36},
-                            {61, 36}, {300, 84}, {100, 37}, {513, 511}, {1000, 999}};
+    const Shape shapes[] = {{1, 1},    {2, 1},    {5, 3},     {64, 64},    {60, 36}, {61, 36},
+                            {300, 84}, {100, 37}, {513, 511}, {1000, 999}, {1001, 3}};
     for (const Shape& s : shapes) {
         for (Fill fill : {Fill::random, Fill::ones}) {
             Limbs a = make(rng, s.an, fill), a2 = make(rng, s.an - s.an / 3, fill), b = make(rng, s.bn, fill);
@@ -170,6 +172,55 @@ TEST(Multiply, TransformAgreesWithTheSchoolbookProductAtAnyLength)
             EXPECT_EQ(sq, sq_expected) << s.an << " squared";
         }
     }
+}
+
+// v modulo B^n - 1, below B^n - 1.
+Limbs fold_modulo(const Limbs& v, Size n)
+{
+    Limbs r(static_cast<std::size_t>(n), 0);
+    for (std::size_t at = 0; at < v.size(); at += std::size_t(n)) {
+        Size count = std::min(n, Size(v.size() - at));
+        Limb carry = limbs_add_mixed(r.data(), r.data(), n, v.data() + at, count);
+        while (carry != 0)
+            carry = limbs_add_limb(r.data(), n, carry);
+    }
+    if (std::all_of(r.begin(), r.end(), [](Limb x) { return x == limb_max; }))
+        std::fill(r.begin(), r.end(), Limb(0));
+    return r;
+}
+
+// Cyclic products modulo B^n - 1 for the lengths the transforms offer, from a few limbs (a
+// coefficient of a few bits) up, with factors as long as n, much shorter, and all ones (B^n - 1
+// itself, which is 0).
+TEST(Multiply, CyclicTransformProductsAgreeWithTheFoldedProduct)
+{
+    std::mt19937_64 rng(17);
+    Arena arena;
+    for (Size wanted : {5, 64, 65, 100, 999, 1500, 5000}) {
+        Size n = ntt_cyclic_limbs(wanted);
+        ASSERT_GE(n, wanted);
+        EXPECT_EQ(ntt_cyclic_limbs(n), n) << wanted;
+        const Shape shapes[] = {{n, n}, {n, n / 3 + 1}, {n - 1, 1}};
+        for (const Shape& s : shapes) {
+            for (Fill fill : {Fill::random, Fill::ones}) {
+                Limbs a = make(rng, s.an, fill), b = make(rng, s.bn, fill);
+                Limbs full(static_cast<std::size_t>(s.an + s.bn));
+                limbs_mul_basecase(full.data(), a.data(), s.an, b.data(), s.bn);
+                Limbs got(static_cast<std::size_t>(n));
+                ASSERT_TRUE(ntt_multiply_cyclic(arena, got.data(), n, a.data(), s.an, b.data(), s.bn));
+                EXPECT_EQ(fold_modulo(got, n), fold_modulo(full, n))
+                    << s.an << " x " << s.bn << " mod B^" << n;
+                Limbs square(static_cast<std::size_t>(2 * s.an));
+                limbs_mul_basecase(square.data(), a.data(), s.an, a.data(), s.an);
+                ASSERT_TRUE(ntt_multiply_cyclic(arena, got.data(), n, a.data(), s.an, nullptr, 0));
+                EXPECT_EQ(fold_modulo(got, n), fold_modulo(square, n)) << s.an << " squared mod B^" << n;
+            }
+        }
+    }
+    // Long transforms come in steps of many limbs: one limb more has none of its own.
+    Size n = ntt_cyclic_limbs(5000);
+    Limbs a = make(rng, n + 1, Fill::random), got(static_cast<std::size_t>(n + 1));
+    EXPECT_FALSE(ntt_multiply_cyclic(arena, got.data(), n + 1, a.data(), n + 1, a.data(), n + 1));
 }
 
 TEST(Multiply, LongTransformProductsKeepTheirResidues)
