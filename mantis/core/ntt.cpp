@@ -499,9 +499,7 @@ struct Output {
       }
     }
     if (base < rn) limbs_zero(r + base, rn - base);
-    if (!cyclic) return;
-    Limb carry = limbs_add_mixed(r, r, rn, over, 4);
-    while (carry != 0) carry = limbs_add_limb(r, rn, carry);
+    if (cyclic) limbs_add_cyclic(r, rn, over, 4, 0);
   }
 };
 

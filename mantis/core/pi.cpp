@@ -62,25 +62,12 @@ bool series_tops(Arena& arena, std::int64_t terms, Size n, Limb* tt, Limb* qt) {
          scaled_top(arena, qt, n, Number{s.q, s.qn}, s.tn, shift + s.q_shift);
 }
 
-// r (n limbs) = qt / tt in fixed point with n fraction limbs (qt < tt); r may be qt.
-bool ratio(Arena& arena, Limb* r, Size n, const Limb* tt, const Limb* qt) {
-  ArenaScope scope(arena);
-  Limb* inv = arena.limbs(n + 1);
-  Limb* prod = arena.limbs(2 * n + 1);
-  if (!inv || !prod) return false;
-  if (!reciprocal(arena, inv, tt, n)) return false;
-  // qt inv ~ (Q / T) B^2n
-  if (!multiply(arena, prod, qt, n, inv, n + 1)) return false;
-  limbs_copy(r, prod + n, n);
-  return true;
-}
-
 // r (n limbs) = Q / T of the series in fixed point with n fraction limbs.  r holds the top of
 // Q until the division; the top of T is given back after it.
 bool series_ratio(Arena& arena, std::int64_t terms, Size n, Limb* r) {
   ArenaScope scope(arena);
   Limb* tt = arena.limbs(n);
-  return tt && series_tops(arena, terms, n, tt, r) && ratio(arena, r, n, tt, r);
+  return tt && series_tops(arena, terms, n, tt, r) && divide(arena, r, r, tt, n);
 }
 
 }  // namespace
