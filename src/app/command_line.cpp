@@ -39,6 +39,8 @@ static void take_switch(const text16* token, CommandLine* out)
         out->gui = true;
     else if (compare_nocase(name, T16("guard")) == 0)
         out->guard = true;
+    else if (compare_nocase(name, T16("tune")) == 0)
+        out->tune = true;
     else if (compare_nocase(name, T16("?")) == 0 || compare_nocase(name, T16("h")) == 0 ||
              compare_nocase(name, T16("help")) == 0)
         out->help = true;
@@ -66,6 +68,7 @@ void parse_command_line(const text16* text, CommandLine* out)
     out->profile[0] = 0;
     out->gui = false;
     out->guard = false;
+    out->tune = false;
     out->help = false;
     out->bad_arg = false;
 
@@ -85,7 +88,7 @@ void parse_command_line(const text16* text, CommandLine* out)
             take_profile_name(token, length, out);
     }
     // The guard watches one start-up apply without a window: without a name or with the window
-    // it has nothing to watch.
-    if (out->guard && (out->profile[0] == 0 || out->gui))
+    // (which tune opens too) it has nothing to watch.
+    if (out->guard && (out->profile[0] == 0 || out->gui || out->tune))
         out->bad_arg = true;
 }

@@ -1,6 +1,6 @@
 #include "app/guard.h"
-#include "app/activity_log.h"
-#include "app/program_files.h"
+#include "records/activity_log.h"
+#include "records/program_files.h"
 #include "profiles/profile_name.h"
 #include "profiles/text.h"
 
@@ -39,19 +39,11 @@ bool write_guard_marker(const wchar_t* profile)
 {
     if (guard_marker_path[0] == 0)
         return false;
-    HANDLE file = CreateFileW(guard_marker_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
     DWORD bytes = (DWORD)text_length(profile) * sizeof(wchar_t);
     if (bytes > MARKER_BYTES_MAX)
         bytes = MARKER_BYTES_MAX;
-    DWORD written = 0;
-    bool ok = WriteFile(file, profile, bytes, &written, nullptr) && written == bytes;
     // The marker is only worth something if it outlives a crash that follows at once.
-    ok = FlushFileBuffers(file) && ok;
-    CloseHandle(file);
-    return ok;
+    return write_file_flushed(guard_marker_path, profile, bytes);
 }
 
 bool remove_guard_marker()

@@ -27,8 +27,8 @@ bool remove_guard_marker();
 // For the window's start: removes a marker left by an unfinished guarded apply, logs that, and
 // hands back the profile it named (PROFILE_NAME_UNITS units; empty when unreadable).  True when
 // a marker was there and is gone now, so that the next guarded start-up apply runs again; the
-// window then shows GUARD_CLEARED_STATUS with that name in amber.
+// window then shows GUARD_CLEARED_STATUS with that name in amber until the owner's next action.
 bool take_guard_marker(wchar_t* profile);
 
-const wchar_t GUARD_CLEARED_STATUS[] =
-    L"Start-up apply of \"%s\" had been stopped; it runs again at the next start.";
+// Short enough for a 40-character name beside the badges of the large screen.
+const wchar_t GUARD_CLEARED_STATUS[] = L"Start-up apply of \"%s\" is on again.";

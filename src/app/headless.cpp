@@ -1,6 +1,6 @@
 #include <windows.h>
 #include "app/headless.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "app/guard.h"
 #include "app/startup.h"
 #include "hw/bridge.h"
@@ -8,6 +8,7 @@
 #include "hw/register_turn.h"
 #include "profiles/profile_file.h"
 #include "profiles/text.h"
+#include "ui/popup.h"
 
 const int MESSAGE_CAPACITY = 256;
 const wchar_t APPLY_FAILED_TEXT[] = L"Failed to apply the profile (read-back mismatch).";
@@ -61,7 +62,7 @@ static HeadlessOutcome end_with(int code)
 static HeadlessOutcome end_with_failure(const wchar_t* profile, bool guarded, const ApplyResult& result)
 {
     log_startup_apply(profile, guarded, result.exit_code, readback_of(result), result.message);
-    MessageBoxW(nullptr, result.message, PROGRAM_CAPTION, MB_OK | MB_ICONERROR);
+    message_box(result.message, PROGRAM_CAPTION, MB_OK | MB_ICONERROR);
     return end_with(result.exit_code);
 }
 
@@ -87,7 +88,7 @@ static void show_skip(const wchar_t* format, const wchar_t* named, const wchar_t
     wchar_t message[MESSAGE_CAPACITY];
     wsprintfW(message, format, named);
     log_startup_apply(profile, true, EXIT_GUARD_SKIPPED, nullptr, message);
-    MessageBoxW(nullptr, message, PROGRAM_CAPTION, MB_OK | MB_ICONWARNING);
+    message_box(message, PROGRAM_CAPTION, MB_OK | MB_ICONWARNING);
 }
 
 bool guard_skips_apply(const wchar_t* profile)

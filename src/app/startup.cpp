@@ -1,11 +1,12 @@
 #include "app/startup.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "app/guard.h"
 #include "app/headless.h"
 #include "app/single_window.h"
 #include "hw/bridge.h"
 #include "profiles/profile_dir.h"
 #include "ui/main_window.h"
+#include "ui/popup.h"
 
 HINSTANCE app_instance = nullptr;
 wchar_t startup_profile[PROFILE_NAME_UNITS] = L"";
@@ -23,14 +24,15 @@ const wchar_t USAGE_TEXT[] = L"Halyx.exe [profile] [/gui]\n"
 const wchar_t DRIVER_FAILED_TEXT[] =
     L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.";
 
-// The window path: the main window opens unless another start's window is open already.
-static int run_one_window()
+// The window path: the main window opens unless another start's window is open already, with the
+// tuning window over it when the command line asks for it.
+static int run_one_window(bool open_tuning)
 {
     if (!claim_main_window()) {
         bridge_close();
         return EXIT_DONE;
     }
-    int code = run_main_window();
+    int code = run_main_window(open_tuning);
     release_main_window();
     return code;
 }
@@ -42,7 +44,7 @@ int app_main(HINSTANCE instance, const wchar_t* text)
     parse_command_line(text ? text : L"", &command);
 
     if (command.help || command.bad_arg) {
-        MessageBoxW(nullptr, USAGE_TEXT, PROGRAM_CAPTION, MB_OK | MB_ICONINFORMATION);
+        message_box(USAGE_TEXT, PROGRAM_CAPTION, MB_OK | MB_ICONINFORMATION);
         return command.bad_arg ? EXIT_BAD_ARGUMENT : EXIT_DONE;
     }
 
@@ -56,15 +58,17 @@ int app_main(HINSTANCE instance, const wchar_t* text)
         if (apply)
             log_startup_apply(command.profile, command.guard, EXIT_DRIVER_NOT_OPEN, nullptr,
                               DRIVER_FAILED_TEXT);
-        MessageBoxW(nullptr, DRIVER_FAILED_TEXT, L"Error", MB_OK | MB_ICONERROR);
+        message_box(DRIVER_FAILED_TEXT, L"Error", MB_OK | MB_ICONERROR);
         return EXIT_DRIVER_NOT_OPEN;
     }
 
     if (apply) {
+        // The tuning window opens over the main window, so a profile goes on to it as with gui.
+        bool window = command.gui || command.tune;
         HeadlessOutcome outcome =
-            command.guard ? guarded_apply(command.profile) : headless_apply(command.profile, command.gui);
+            command.guard ? guarded_apply(command.profile) : headless_apply(command.profile, window);
         if (outcome.exit_now)
             return outcome.exit_code;
     }
-    return run_one_window();
+    return run_one_window(command.tune);
 }

@@ -267,8 +267,8 @@ static LRESULT on_create(HWND window)
     GetClientRect(window, &client);
     RECT ok = bench_ok_rect(client.right, client.bottom);
     // Without the button the popup still shows its result; Enter and Escape close it.
-    CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_OWNERDRAW, ok.left, ok.top,
-                    ok.right - ok.left, ok.bottom - ok.top, window,
+    CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_OWNERDRAW,
+                    ok.left, ok.top, ok.right - ok.left, ok.bottom - ok.top, window,
                     reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_BENCH_OK)), app_instance, nullptr);
     return 0;
 }

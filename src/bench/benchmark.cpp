@@ -1,5 +1,5 @@
 #include "bench/benchmark.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "app/startup.h"
 #include "bench/bench_window.h"
 #include "bench/sha256.h"
@@ -9,21 +9,14 @@
 #include "ui/control_ids.h"
 #include "ui/draw.h"
 #include "ui/modal.h"
+#include "ui/popup.h"
 #include "ui/window_state.h"
-
-const wchar_t REFERENCE_DIGEST[] = L"2a32257c1b63c17b152835a29b8f832c1beb4d04d1594e18632104cf29243309";
 
 BenchmarkState bench;
 uint8_t digits[DIGIT_BUFFER_BYTES];
 volatile uint8_t close_requested = 0;
 
 const wchar_t BENCH_TITLE[] = L"Benchmark";
-
-// The library is looked up only in the program's own folder, so that no other file of that name
-// on the search path can stand in for it.
-const wchar_t MANTIS_FILE[] = L"\\Mantis.dll";
-const wchar_t MANTIS_EXPORT[] = L"Mantis_Compute";
-typedef int (*MantisCompute)(int digits, char* buffer, int capacity);
 
 // The popup keeps this much of the main window's client area free around it.
 const int32_t POPUP_SPARE_WIDTH = 12;
@@ -45,43 +38,21 @@ const int32_t TAIL_FIRST = BENCH_DIGITS - EXCERPT_DIGITS;
 // Mantis.dll while a run holds it.  The run and its worker each hold it once; whichever lets go
 // last frees it, so it is never freed while the worker may still be inside it, even when the
 // run ends on the quit message with the worker still computing.
-static HMODULE mantis_library = nullptr;
-static MantisCompute mantis_compute = nullptr;
+static MantisLibrary mantis = {nullptr, nullptr};
 static LONG library_holds = 0;
+// Loaded, the library is the run's to let go, whether the worker started or not.
+static bool run_holds_library = false;
 
 static void release_library()
 {
     if (InterlockedDecrement(&library_holds) == 0)
-        FreeLibrary(mantis_library);
+        free_mantis(&mantis);
 }
 
-static bool mantis_path(wchar_t* path)
+static bool load_library()
 {
-    exe_directory(path);
-    if (path[0] == 0 || text_length(path) + text_length(MANTIS_FILE) >= MAX_PATH)
+    if (!load_mantis(&mantis))
         return false;
-    copy_bounded(path + text_length(path), MANTIS_FILE, MAX_PATH - text_length(path));
-    return true;
-}
-
-static bool load_mantis()
-{
-    mantis_library = nullptr;
-    mantis_compute = nullptr;
-    wchar_t path[MAX_PATH];
-    if (!mantis_path(path))
-        return false;
-    HMODULE library = LoadLibraryW(path);
-    if (library == nullptr)
-        return false;
-    FARPROC entry = GetProcAddressW(library, MANTIS_EXPORT);
-    if (entry == nullptr) {
-        FreeLibrary(library);
-        return false;
-    }
-    mantis_library = library;
-    // void (*)() converts to any function type without a warning.
-    mantis_compute = reinterpret_cast<MantisCompute>(reinterpret_cast<void (*)()>(entry));
     library_holds = 1;
     return true;
 }
@@ -104,18 +75,14 @@ LONG bench_state()
 
 DWORD WINAPI benchmark_worker(LPVOID)
 {
-    uint32_t t0 = GetTickCount();
-    int returned = mantis_compute(BENCH_DIGITS, reinterpret_cast<char*>(digits), DIGIT_BUFFER_BYTES);
-    bench.elapsed_ms = GetTickCount() - t0;
+    VerifiedRun run;
+    run_verified(mantis.compute, digits, &run);
     release_library();
 
-    bench.result = static_cast<uint16_t>(returned & 0xFFFF);
-    bench.digest_match = 0;
-    bench.digest_hex[0] = 0;
-    if (bench.result != 0) {
-        sha256_hex(digits, static_cast<uint32_t>(BENCH_DIGITS), bench.digest_hex);
-        bench.digest_match = compare_nocase(bench.digest_hex, REFERENCE_DIGEST) == 0 ? 1 : 0;
-    }
+    bench.elapsed_ms = run.elapsed_ms;
+    bench.result = run.result;
+    bench.digest_match = run.digest_match ? 1 : 0;
+    copy_bounded(bench.digest_hex, run.digest_hex, DIGEST_TEXT_UNITS);
     publish_state(BENCH_OVER);
     // After a quit the popup is gone and its handle cleared; nobody waits for the message then.
     HWND popup = popup_for_worker();
@@ -124,10 +91,12 @@ DWORD WINAPI benchmark_worker(LPVOID)
     return 0;
 }
 
-// Starts the computation; false when the library or the thread is not to be had.
-static bool start_worker()
+// Starts the computation; false when the library or the thread is not to be had.  *loaded tells
+// whether the library was loaded: the run then holds it, whether the worker started or not.
+static bool start_worker(bool* loaded)
 {
-    if (!load_mantis())
+    *loaded = load_library();
+    if (!*loaded)
         return false;
     library_holds = 2;
     HANDLE thread = CreateThread(nullptr, 0, benchmark_worker, nullptr, 0, nullptr);
@@ -206,6 +175,18 @@ static HFONT choose_mono_font(int32_t popup_width)
     return create_mono_font(size);
 }
 
+// The popup is in front: it paints at once, its progress moves, and the worker starts.
+static void popup_opened(HWND popup)
+{
+    bench.window = popup;
+    UpdateWindow(popup);
+    SetTimer(popup, PROGRESS_TIMER, PROGRESS_PERIOD_MS, nullptr);
+    // The running view's elapsed time counts from here.
+    bench.start_tick = GetTickCount();
+    if (!start_worker(&run_holds_library))
+        fail_at_once();
+}
+
 void run_benchmark()
 {
     ZeroMemory(&bench, sizeof bench);
@@ -219,37 +200,20 @@ void run_benchmark()
     RECT client = {0, 0, 0, 0};
     GetClientRect(main_window, &client);
     SIZE size = bench_popup_size(client);
-    int32_t x = 0, y = 0;
-    center_over_main(size.cx, size.cy, &x, &y);
     bench.mono_font = choose_mono_font(size.cx);
 
-    EnableWindow(main_window, FALSE);
     publish_state(BENCH_RUNNING);
     bench.start_tick = GetTickCount();
-    HWND popup = CreateWindowExW(WS_EX_TOPMOST, BENCH_WINDOW_CLASS, BENCH_TITLE, WS_POPUP | WS_VISIBLE, x, y,
-                                 size.cx, size.cy, main_window, nullptr, app_instance, nullptr);
-    bench.window = popup;
-    if (popup != nullptr) {
-        SetForegroundWindow(popup);
-        UpdateWindow(popup);
-        SetTimer(popup, PROGRESS_TIMER, PROGRESS_PERIOD_MS, nullptr);
-        // The running view's elapsed time counts from here.
-        bench.start_tick = GetTickCount();
-        if (!start_worker())
-            fail_at_once();
-        // Loaded, the library is this run's to let go, whether the worker started or not.
-        bool holding_library = mantis_library != nullptr;
-        run_modal_loop(&close_requested, bench_key_filter);
-        KillTimer(popup, PROGRESS_TIMER);
-        DestroyWindow(popup);
+    run_holds_library = false;
+    PopupSpec popup = {BENCH_WINDOW_CLASS, BENCH_TITLE,      size.cx,     size.cy,
+                       &close_requested,   bench_key_filter, popup_opened};
+    if (run_popup(popup)) {
         InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&bench.window), nullptr);
-        if (holding_library)
+        if (run_holds_library)
             release_library();
     }
     DeleteObject(bench.mono_font);
     bench.mono_font = nullptr;
-    EnableWindow(main_window, TRUE);
-    SetForegroundWindow(main_window);
 }
 
 LRESULT on_bench_done(HWND window)

@@ -4,12 +4,8 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "bench/pi_run.h"
 #include "clock/clock_model.h"
-
-const int32_t BENCH_DIGITS = 10000;
-const int32_t DIGIT_BUFFER_BYTES = 10001;
-// The SHA-256 of pi's first 10000 digits, "31415...", without the decimal point.
-extern const wchar_t REFERENCE_DIGEST[];
 
 const UINT WM_BENCH_DONE = WM_APP + 1;
 const UINT_PTR PROGRESS_TIMER = 2;
@@ -22,7 +18,6 @@ const LONG BENCH_RESET = 0;
 const LONG BENCH_RUNNING = 1;
 const LONG BENCH_OVER = 2;
 
-const int32_t DIGEST_TEXT_UNITS = 65;
 const int32_t EXCERPT_UNITS = 80;
 
 // One run.  While the worker computes it alone writes digits, elapsed_ms, result, digest_match,

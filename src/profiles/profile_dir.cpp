@@ -88,11 +88,21 @@ void insert_sorted(const wchar_t* name)
     copy_bounded(profile_list[j], name, PROFILE_NAME_UNITS);
 }
 
+// The profile a scan is asked to keep listed, and that profile as the folder names it when the
+// list had no room for it.
+const wchar_t* scan_keep = nullptr;
+wchar_t kept_outside[PROFILE_NAME_UNITS];
+
 void list_profile_file(const wchar_t* file_name)
 {
     wchar_t name[PROFILE_NAME_UNITS];
-    if (profile_count < PROFILE_LIST_MAX && profile_name_before(file_name, PROFILE_SUFFIX, name))
+    if (!profile_name_before(file_name, PROFILE_SUFFIX, name))
+        return;
+    ++profile_total;
+    if (profile_count < PROFILE_LIST_MAX)
         insert_sorted(name);
+    else if (scan_keep != nullptr && compare_nocase(name, scan_keep) == 0)
+        copy_bounded(kept_outside, name, PROFILE_NAME_UNITS);
 }
 
 }  // namespace
@@ -100,6 +110,7 @@ void list_profile_file(const wchar_t* file_name)
 wchar_t profiles_dir[MAX_PATH] = L"";
 ProfileList profile_list;
 int32_t profile_count = 0;
+int32_t profile_total = 0;
 
 bool init_profiles_dir()
 {
@@ -109,6 +120,13 @@ bool init_profiles_dir()
         profiles_dir[0] = 0;
         return false;
     }
+    return create_profiles_dir();
+}
+
+bool create_profiles_dir()
+{
+    if (profiles_dir[0] == 0)
+        return false;
     if (CreateDirectoryW(profiles_dir, nullptr))
         return true;
     DWORD attributes = GetFileAttributesW(profiles_dir);
@@ -141,7 +159,25 @@ bool profile_exists(const wchar_t* name)
 
 void scan_profiles()
 {
+    scan_profiles_keeping(nullptr);
+}
+
+void scan_profiles_keeping(const wchar_t* keep)
+{
     profile_count = 0;
+    profile_total = 0;
+    kept_outside[0] = 0;
+    scan_keep = keep != nullptr && keep[0] != 0 ? keep : nullptr;
     for_each_file(ANY_FILE_PATTERN, recover_leftover);
     for_each_file(SEARCH_PATTERN, list_profile_file);
+    scan_keep = nullptr;
+    // A name that compares equal may be listed as well (names that differ in letter case only).
+    for (int32_t i = 0; i < profile_count && kept_outside[0] != 0; ++i) {
+        if (compare_nocase(profile_list[i], kept_outside) == 0)
+            kept_outside[0] = 0;
+    }
+    if (kept_outside[0] != 0) {
+        --profile_count;  // the last entry gives way
+        insert_sorted(kept_outside);
+    }
 }

@@ -9,12 +9,15 @@ namespace {
 
 const wchar_t PROFILE_FORMAT[] = L"# Norvale VireoSPDSET profile\r\n"
                                  L"# CPU clock = %s MHz, VDDD = %s V\r\n"
+                                 L"%s"
                                  L"[SPDSET]\r\n"
                                  L"CPUFRAC=%d\r\n"
                                  L"DIV_CPU=%d\r\n"
                                  L"DIV_CPU_FRAC_EN=%d\r\n"
                                  L"VDDD_TRG=%d\r\n";
+const wchar_t NOTE_FORMAT[] = L"# Tuned: %s\r\n";
 const int PROFILE_TEXT_UNITS = 512;
+const int NOTE_LINE_UNITS = PROFILE_NOTE_MAX + 16;
 const wchar_t HIGHEST_SINGLE_BYTE = 0x7F;
 const char UNWRITABLE_UNIT = '?';
 
@@ -40,14 +43,31 @@ bool write_new_file(const wchar_t* path, const char* bytes, uint32_t count)
 
 }  // namespace
 
-uint32_t format_profile_bytes(const ClockSettings& settings, char* bytes)
+// "# Tuned: <note>" and its line end, the note cut to PROFILE_NOTE_MAX and kept on its one
+// line; nothing without a note.
+static void note_line(const wchar_t* note, wchar_t* line)
+{
+    line[0] = 0;
+    if (note == nullptr || note[0] == 0)
+        return;
+    wchar_t kept[PROFILE_NOTE_MAX + 1];
+    int32_t n = 0;
+    for (; note[n] != 0 && n < PROFILE_NOTE_MAX; ++n)
+        kept[n] = note[n] < 0x20 ? L' ' : note[n];
+    kept[n] = 0;
+    wsprintfW(line, NOTE_FORMAT, kept);
+}
+
+uint32_t format_profile_bytes(const ClockSettings& settings, char* bytes, const wchar_t* note)
 {
     wchar_t clock[CLOCK_TEXT_UNITS];
     wchar_t volts[CLOCK_TEXT_UNITS];
     format_milli(clock, cpu_clock_khz(settings));
     format_vddd(volts, settings.vddd_trg);
+    wchar_t noted[NOTE_LINE_UNITS];
+    note_line(note, noted);
     wchar_t text[PROFILE_TEXT_UNITS];
-    wsprintfW(text, PROFILE_FORMAT, clock, volts, settings.cpufrac, settings.div_cpu,
+    wsprintfW(text, PROFILE_FORMAT, clock, volts, noted, settings.cpufrac, settings.div_cpu,
               settings.div_cpu_frac_en, settings.vddd_trg);
     uint32_t count = 0;
     for (const wchar_t* unit = text; *unit != 0 && count < PROFILE_WRITE_MAX; ++unit) {
@@ -56,10 +76,10 @@ uint32_t format_profile_bytes(const ClockSettings& settings, char* bytes)
     return count;
 }
 
-bool write_profile(const wchar_t* name, const ClockSettings& settings)
+bool write_profile(const wchar_t* name, const ClockSettings& settings, const wchar_t* note)
 {
     char bytes[PROFILE_WRITE_MAX];
-    uint32_t count = format_profile_bytes(settings, bytes);
+    uint32_t count = format_profile_bytes(settings, bytes, note);
     ProfilePaths paths;
     if (!profile_paths(name, &paths))
         return false;

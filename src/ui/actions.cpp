@@ -1,12 +1,13 @@
 #include "ui/actions.h"
 #include <windows.h>
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "hw/clock_regs.h"
 #include "hw/register_turn.h"
 #include "profiles/profile_dir.h"
 #include "profiles/profile_file.h"
 #include "profiles/text.h"
 #include "ui/main_window.h"
+#include "ui/popup.h"
 #include "ui/profile_combo.h"
 #include "ui/slider_controls.h"
 #include "ui/window_state.h"
@@ -19,7 +20,7 @@ const wchar_t WRITE_FAILED[] = L"Failed to write one or more registers.";
 
 void show_error(const wchar_t* text, const wchar_t* caption)
 {
-    MessageBoxW(main_window, text, caption, MB_OK | MB_ICONERROR);
+    message_box(text, caption, MB_OK | MB_ICONERROR);
 }
 
 // What the registers held at the window's last read, for the log; null when they could not be
@@ -41,8 +42,8 @@ void refresh_window()
 
 void apply_factory_defaults()
 {
-    if (MessageBoxW(main_window, L"Reset CPUFRAC / DIV_CPU / VDDD to factory defaults and apply them now?",
-                    L"Confirm", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (message_box(L"Reset CPUFRAC / DIV_CPU / VDDD to factory defaults and apply them now?", L"Confirm",
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     bool written = false;
     {
@@ -87,7 +88,7 @@ void apply_sliders()
     } else if (!read_back || !settings_equal(r, s)) {
         const wchar_t* differs = L"The values read back differ from what was written.";
         log_window_action(WindowAction::apply, differs, readback);
-        MessageBoxW(main_window, differs, L"Warning", MB_OK | MB_ICONWARNING);
+        message_box(differs, L"Warning", MB_OK | MB_ICONWARNING);
     } else {
         const wchar_t* done = L"Applied.";
         log_window_action(WindowAction::apply, done, readback);

@@ -138,6 +138,15 @@ void TextRun::metrics(HFONT font, int32_t* height, int32_t* ascent)
         *ascent = metrics.tmAscent;
 }
 
+int32_t TextRun::leading(HFONT font)
+{
+    use(font);
+    TEXTMETRICW metrics;
+    ZeroMemory(&metrics, sizeof metrics);
+    GetTextMetricsW(dc_, &metrics);
+    return metrics.tmInternalLeading;
+}
+
 void TextRun::draw_at(HFONT font, COLORREF colour, int32_t x, int32_t y, const wchar_t* text)
 {
     use(font);

@@ -52,6 +52,8 @@ public:
     HDC dc() const { return dc_; }
     int32_t width(HFONT font, const wchar_t* text);
     void metrics(HFONT font, int32_t* height, int32_t* ascent);
+    // The room above the font's capitals that it keeps for accents, part of its height.
+    int32_t leading(HFONT font);
     void draw_at(HFONT font, COLORREF colour, int32_t x, int32_t y, const wchar_t* text);
     void draw_right(HFONT font, COLORREF colour, int32_t right, int32_t y, const wchar_t* text);
     void draw_centred(HFONT font, COLORREF colour, const RECT& rect, const wchar_t* text);

@@ -10,11 +10,14 @@
 #include "ui/actions.h"
 #include "ui/buttons.h"
 #include "ui/draw.h"
+#include "ui/focus.h"
 #include "ui/main_layout.h"
 #include "ui/panels.h"
+#include "ui/popup.h"
 #include "ui/profile_combo.h"
 #include "ui/save_dialog.h"
 #include "ui/slider_controls.h"
+#include "ui/tune_window.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -25,8 +28,12 @@ const wchar_t MAIN_TITLE[] = L"VireoSPDSET v1.1";
 const wchar_t COMMON_CONTROLS_LIBRARY[] = L"commctrl.dll";
 
 const DWORD CHILD_STYLE = WS_CHILD | WS_VISIBLE;
-const DWORD COMBO_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST;
-const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
+// The list and the buttons take the focus by Tab, as the sliders do.
+const DWORD COMBO_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST;
+const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
+// Posted when the main window is activated: the popup open over it, else the control that had
+// the focus, takes the focus once the activation is over.
+const UINT WM_TAKE_FRONT = WM_APP + 2;
 const int32_t FRAME_WIDTH = 2;  // each of the two 3-D edges of the large-screen frame
 
 const int32_t PANEL_KINDS_OF_CARDS[CARD_COUNT] = {PANEL_CPUFRAC, PANEL_DIVCPU, PANEL_VDDD};
@@ -97,7 +104,7 @@ void show_stopped_startup_apply()
         return;
     wchar_t text[STATUS_TEXT_UNITS + PROFILE_NAME_UNITS];
     wsprintfW(text, GUARD_CLEARED_STATUS, profile);
-    show_status(text, STATUS_AMBER);
+    show_lasting_status(text, STATUS_AMBER);
 }
 
 LRESULT on_create(HWND window)
@@ -110,6 +117,7 @@ LRESULT on_create(HWND window)
         copy_bounded(current_profile, startup_profile, PROFILE_NAME_UNITS);
     refresh_from_hardware(false);
     show_stopped_startup_apply();
+    show_waiting_note();
     return 0;
 }
 
@@ -157,8 +165,33 @@ LRESULT on_draw_item(LPARAM lparam)
     return 1;
 }
 
+// A control that acted while a popup or box was open (a message that reached it all the same)
+// is put back as it was, and its command is not carried out.
+LRESULT put_back(WPARAM wparam)
+{
+    if (LOWORD(wparam) == IDC_PROFILE && HIWORD(wparam) == CBN_SELCHANGE)
+        select_in_profile_combo(current_profile);
+    return 0;
+}
+
+// A command that does something: a button's, or a new choice in the profile list.
+bool is_action(WPARAM wparam)
+{
+    if (LOWORD(wparam) == IDC_PROFILE)
+        return HIWORD(wparam) == CBN_SELCHANGE;
+    for (int id : BUTTON_IDS) {
+        if (LOWORD(wparam) == id)
+            return true;
+    }
+    return false;
+}
+
 LRESULT on_command(WPARAM wparam)
 {
+    if (popup_open())
+        return put_back(wparam);
+    if (is_action(wparam))
+        end_lasting_status();
     switch (LOWORD(wparam)) {
     case IDC_REFRESH: refresh_window(); break;
     case IDC_DEFAULT: apply_factory_defaults(); break;
@@ -175,22 +208,40 @@ LRESULT on_command(WPARAM wparam)
         break;
     default: break;
     }
+    show_waiting_note();
     return 0;
 }
 
 LRESULT on_timer(WPARAM wparam)
 {
-    if (wparam == STATUS_TIMER) {
-        KillTimer(main_window, STATUS_TIMER);
-        status_text[0] = 0;
-        invalidate(status_panel);
-    }
+    if (wparam == STATUS_TIMER)
+        status_time_over();
     return 0;
 }
 
 LRESULT on_hscroll()
 {
-    sync_pending();
+    if (popup_open())
+        set_sliders(ui_settings);
+    else
+        sync_pending();
+    return 0;
+}
+
+LRESULT on_activate(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+    if (LOWORD(wparam) != WA_INACTIVE)
+        PostMessageW(window, WM_TAKE_FRONT, 0, 0);
+    return result;
+}
+
+// A second start, or a click, brings the main window forward while a popup or box is open
+// over it: the popup takes the front and the focus, as the main window takes no input.
+LRESULT on_take_front(HWND window)
+{
+    if (GetActiveWindow() == window && !bring_popup_to_front())
+        restore_focus(window);
     return 0;
 }
 
@@ -208,6 +259,8 @@ LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_COMMAND: return on_command(wparam);
     case WM_TIMER: return on_timer(wparam);
     case WM_HSCROLL: return on_hscroll();
+    case WM_ACTIVATE: return on_activate(window, message, wparam, lparam);
+    case WM_TAKE_FRONT: return on_take_front(window);
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -279,14 +332,12 @@ HWND open_main_window()
 int run_message_loop()
 {
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0))
+        dispatch_message(message);
     return static_cast<int>(message.wParam);
 }
 
-int run_main_window()
+int run_main_window(bool open_tuning)
 {
     if (!init_window_classes())
         return 0;
@@ -294,17 +345,9 @@ int run_main_window()
         bridge_close();
         return 0;
     }
+    if (open_tuning)
+        open_tuning_window();
     return run_message_loop();
-}
-
-void show_status(const wchar_t* text, COLORREF colour)
-{
-    copy_bounded(status_text, text, STATUS_TEXT_UNITS);
-    status_colour = colour;
-    // Setting timer 1 again restarts it: the message stays 4000 ms after the last call.
-    if (main_window != nullptr)
-        SetTimer(main_window, STATUS_TIMER, STATUS_TIMEOUT_MS, nullptr);
-    invalidate(status_panel);
 }
 
 void sync_pending()
@@ -312,8 +355,11 @@ void sync_pending()
     read_sliders(&ui_settings);
     bool enable = settings_pending();
     HWND apply = buttons[APPLY_BUTTON];
-    if (apply != nullptr && (IsWindowEnabled(apply) != FALSE) != enable)
+    if (apply != nullptr && (IsWindowEnabled(apply) != FALSE) != enable) {
+        if (!enable)
+            pass_focus_on(apply);
         EnableWindow(apply, enable);
+    }
     invalidate(status_panel);
     for (HWND card : cards)
         invalidate(card);
@@ -332,5 +378,5 @@ void refresh_from_hardware(bool quiet)
     hw_valid = false;
     sync_pending();
     if (!quiet)
-        MessageBoxW(main_window, L"Failed to read registers.", L"Error", MB_OK | MB_ICONERROR);
+        message_box(L"Failed to read registers.", L"Error", MB_OK | MB_ICONERROR);
 }

@@ -3,15 +3,14 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "ui/status_line.h"
 
 // The main window's class: a start finds an open window of the program by it.
 const wchar_t MAIN_WINDOW_CLASS[] = L"HalyxMainWnd";
 
-const UINT_PTR STATUS_TIMER = 1;
-const UINT STATUS_TIMEOUT_MS = 4000;
-
-// Runs the window and the program's message loop; the result is the program's exit code.
-int run_main_window();
+// Runs the window and the program's message loop, opening the tuning window over the main window
+// first when asked; the result is the program's exit code.
+int run_main_window(bool open_tuning);
 
 // The parts of run_main_window: the common controls, the font set and the four window classes
 // (false when a class cannot be registered); creating and showing the main window (null when
@@ -23,13 +22,6 @@ int run_message_loop();
 LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 HWND create_panel(HWND parent, int32_t kind);
 
-// The colours of the status line: done, needs the user's attention, for information.
-const COLORREF STATUS_GREEN = RGB(0x6E, 0xF0, 0x82);
-const COLORREF STATUS_AMBER = RGB(0xFF, 0xBE, 0x28);
-const COLORREF STATUS_BLUE_GREY = RGB(0x96, 0xAC, 0xCD);
-
-// Shows the message (at most 95 characters) in the status panel for 4000 ms from now.
-void show_status(const wchar_t* text, COLORREF colour);
 // ui_settings from the sliders; Apply enabled exactly while pending; the status panel and the
 // cards repainted.
 void sync_pending();

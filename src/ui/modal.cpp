@@ -1,5 +1,6 @@
 #include "ui/modal.h"
 #include "clock/clock_model.h"
+#include "ui/focus.h"
 #include "ui/window_state.h"
 
 void run_modal_loop(const volatile uint8_t* done, MessageFilter filter)
@@ -12,8 +13,7 @@ void run_modal_loop(const volatile uint8_t* done, MessageFilter filter)
         }
         if (filter != nullptr && filter(message))
             continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        dispatch_message(message);
     }
 }
 

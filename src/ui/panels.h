@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "ui/text_fit.h"
 
 const int32_t PANEL_HEADER = 1;
 const int32_t PANEL_STATUS = 2;
@@ -20,3 +21,25 @@ void paint_status(HDC dc, const RECT& client);
 void paint_profile_label(HDC dc, const RECT& client);
 // Any kind but the CPUFRAC and DIV_CPU cards paints the VDDD card.
 void paint_card(HDC dc, const RECT& client, int32_t kind);
+
+// The texts of a card as paint_card draws them: the title, the corner text when there is one,
+// and the value; returns how many.
+const int32_t CARD_TEXTS_MAX = 3;
+int32_t card_texts(TextRun* run, const RECT& client, int32_t kind, PlacedText* out);
+
+// What paint_status draws over its face: the labels, the numbers and their units, the read-back
+// lines, the status message, and the badges.
+const int32_t STATUS_TEXTS_MAX = 9;
+const int32_t STATUS_BADGES_MAX = 3;
+struct StatusBadge {
+    RECT rect;
+    COLORREF colour;
+    const wchar_t* label;
+};
+struct StatusLayout {
+    PlacedText texts[STATUS_TEXTS_MAX];
+    int32_t text_count;
+    StatusBadge badges[STATUS_BADGES_MAX];
+    int32_t badge_count;
+};
+void status_layout(TextRun* run, const RECT& client, StatusLayout* layout);

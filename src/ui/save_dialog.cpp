@@ -1,5 +1,5 @@
 #include "ui/save_dialog.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "app/startup.h"
 #include "clock/clock_format.h"
 #include "profiles/profile_dir.h"
@@ -9,6 +9,7 @@
 #include "ui/draw.h"
 #include "ui/main_window.h"
 #include "ui/modal.h"
+#include "ui/popup.h"
 #include "ui/profile_combo.h"
 #include "ui/slider_controls.h"
 #include "ui/window_state.h"
@@ -29,6 +30,8 @@ const int32_t OK_FROM_RIGHT = 226;
 const int32_t CANCEL_FROM_RIGHT = 116;
 const int32_t BUTTONS_FROM_BOTTOM = 40;
 const int32_t TEXT_X = 16;
+// The field and the buttons take the focus by Tab, in this order.
+const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
 const int MESSAGE_UNITS = 160;
 const int LINE_UNITS = 96;
 
@@ -89,17 +92,15 @@ LRESULT on_create(HWND window)
     RECT client;
     GetClientRect(window, &client);
     int32_t w = client.right, h = client.bottom;
-    name_edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", name_buffer,
-                                WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, EDIT_X, EDIT_Y, w - 2 * EDIT_X,
-                                EDIT_HEIGHT, window, control_id(IDC_NAME_EDIT), app_instance, nullptr);
+    name_edit = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"EDIT", name_buffer, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, EDIT_X,
+        EDIT_Y, w - 2 * EDIT_X, EDIT_HEIGHT, window, control_id(IDC_NAME_EDIT), app_instance, nullptr);
     SendMessageW(name_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font_13), TRUE);
     SendMessageW(name_edit, EM_LIMITTEXT, PROFILE_NAME_MAX, 0);
-    CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, w - OK_FROM_RIGHT,
-                    h - BUTTONS_FROM_BOTTOM, BUTTON_WIDTH, BUTTON_HEIGHT, window, control_id(IDC_SAVE_OK),
-                    app_instance, nullptr);
-    CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, w - CANCEL_FROM_RIGHT,
-                    h - BUTTONS_FROM_BOTTOM, BUTTON_WIDTH, BUTTON_HEIGHT, window, control_id(IDC_SAVE_CANCEL),
-                    app_instance, nullptr);
+    CreateWindowExW(0, L"BUTTON", L"OK", BUTTON_STYLE, w - OK_FROM_RIGHT, h - BUTTONS_FROM_BOTTOM,
+                    BUTTON_WIDTH, BUTTON_HEIGHT, window, control_id(IDC_SAVE_OK), app_instance, nullptr);
+    CreateWindowExW(0, L"BUTTON", L"Cancel", BUTTON_STYLE, w - CANCEL_FROM_RIGHT, h - BUTTONS_FROM_BOTTOM,
+                    BUTTON_WIDTH, BUTTON_HEIGHT, window, control_id(IDC_SAVE_CANCEL), app_instance, nullptr);
     return 0;
 }
 
@@ -144,7 +145,15 @@ bool confirm_overwrite(const wchar_t* name)
 {
     wchar_t message[MESSAGE_UNITS];
     wsprintfW(message, L"Profile \"%s\" already exists.\nOverwrite it?", name);
-    return MessageBoxW(main_window, message, L"Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return message_box(message, L"Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// The popup is in front: the suggestion in the field, all selected, so that typing replaces it.
+void popup_opened(HWND popup)
+{
+    save_popup = popup;
+    SetFocus(name_edit);
+    SendMessageW(name_edit, EM_SETSEL, 0, -1);
 }
 
 }  // namespace
@@ -191,22 +200,10 @@ bool ask_profile_name(wchar_t* name)
     GetClientRect(main_window, &main_client);
     int32_t width = min_int(POPUP_WIDTH_MAX, main_client.right - POPUP_WIDTH_MARGIN);
     int32_t height = min_int(POPUP_HEIGHT_MAX, main_client.bottom - POPUP_HEIGHT_MARGIN);
-    int32_t x = 0, y = 0;
-    center_over_main(width, height, &x, &y);
-
-    EnableWindow(main_window, FALSE);
-    save_popup = CreateWindowExW(WS_EX_TOPMOST, INPUT_CLASS, L"Save profile", WS_POPUP | WS_VISIBLE, x, y,
-                                 width, height, main_window, nullptr, app_instance, nullptr);
-    if (save_popup != nullptr) {
-        SetForegroundWindow(save_popup);
-        SetFocus(name_edit);
-        SendMessageW(name_edit, EM_SETSEL, 0, -1);
-        run_modal_loop(&save_done, save_dialog_key_filter);
-        DestroyWindow(save_popup);
-        save_popup = nullptr;
-    }
-    EnableWindow(main_window, TRUE);
-    SetForegroundWindow(main_window);
+    PopupSpec popup = {INPUT_CLASS, L"Save profile",        width,       height,
+                       &save_done,  save_dialog_key_filter, popup_opened};
+    run_popup(popup);
+    save_popup = nullptr;
     if (save_accepted == 0)
         return false;
     copy_bounded(name, name_buffer, PROFILE_NAME_UNITS);
@@ -219,7 +216,7 @@ void save_as_profile()
     read_sliders(&s);
     const wchar_t* reason = nullptr;
     if (!validate_settings(s, &reason)) {
-        MessageBoxW(main_window, reason, L"Cannot save", MB_OK | MB_ICONERROR);
+        message_box(reason, L"Cannot save", MB_OK | MB_ICONERROR);
         return;
     }
     ui_settings = s;  // the popup shows what will be saved
@@ -229,15 +226,17 @@ void save_as_profile()
         return;
     trim_spaces(name);
     if (!profile_name_valid(name)) {
-        MessageBoxW(main_window, L"Invalid profile name.\nUse 1-40 characters, none of  \\ / : * ? \" < > |",
+        message_box(L"Invalid profile name.\nUse 1-40 characters, none of  \\ / : * ? \" < > |",
                     L"Cannot save", MB_OK | MB_ICONERROR);
         return;
     }
     // Saving again under the current profile's name, in any letter case, asks nothing.
     if (profile_exists(name) && compare_nocase(name, current_profile) != 0 && !confirm_overwrite(name))
         return;
+    // As at the start: a folder removed meanwhile is made again, else no save could succeed.
+    create_profiles_dir();
     if (!write_profile(name, s)) {
-        MessageBoxW(main_window, L"Failed to write the profile file.", L"Error", MB_OK | MB_ICONERROR);
+        message_box(L"Failed to write the profile file.", L"Error", MB_OK | MB_ICONERROR);
         return;
     }
     log_profile_saved(name, s);

@@ -1,4 +1,4 @@
-// The activity log: the line of every kind of event, its date and time, single-byte text, the
+// The activity log: the line of every kind of event, its date and time, UTF-8 text, the
 // bound with its rotation, and a log that cannot be written.
 #include <gtest/gtest.h>
 #include <functional>
@@ -7,7 +7,7 @@
 #include <vector>
 #include "log_lines.h"
 #include "scratch_folder.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 
 namespace {
 
@@ -108,19 +108,56 @@ TEST_F(ActivityLog, LinesCarryTheLocalDateAndTime)
     EXPECT_LE(value(s), value(a));
 }
 
-TEST_F(ActivityLog, TextsBecomeOneLineOfSingleByteCharacters)
+TEST_F(ActivityLog, TextsBecomeOneLineOfUtf8)
 {
-    ASSERT_TRUE(log_profile_saved(L"caf\u00e9 \u20ac", FAST));
+    // Names that differ only beyond ASCII stay apart: every letter is written as UTF-8.
+    const struct {
+        const wchar_t* name;
+        const char* written;
+    } names[] = {
+        {L"caf\u00e9 \u20ac", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {L"\u65e5\u672c\u8a9e", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+        {L"\u20acuro", "\xE2\x82\xAC"
+                       "uro"},
+        {L"\u00dcBERK\u00d6STLICH", "\xC3\x9C"
+                                    "BERK"
+                                    "\xC3\x96"
+                                    "STLICH"},
+        {L"\U0001F680 ship", "\xF0\x9F\x9A\x80 ship"},    // a pair of surrogates is one letter
+        {L"lone \xD800 high", "lone \xEF\xBF\xBD high"},  // a unit that is no letter
+        {L"lone \xDC00 low", "lone \xEF\xBF\xBD low"},
+    };
+    for (const auto& n : names)
+        ASSERT_TRUE(log_profile_saved(n.name, FAST));
     ASSERT_TRUE(log_startup_apply(L"fast", false, 3, nullptr, L"first\nsecond\r\nthird\tend"));
     // An over-long text is cut, and the line still ends where it should.
     ASSERT_TRUE(log_startup_apply(L"fast", false, 3, nullptr, std::wstring(1000, L'x').c_str()));
     ASSERT_TRUE(log_guard_cleared(L"next"));
     std::vector<std::string> events = log_events(log());
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0], "Saved profile \"caf? ?\": 540.0 MHz, 1.550 V");
-    EXPECT_EQ(events[1], "Start-up apply of \"fast\": exit 3; nothing read back; first second  third end");
-    EXPECT_EQ(events[2].size() + 20 + 2, ACTIVITY_LINE_MAX);
-    EXPECT_EQ(events[3], "Window opened after the unfinished start-up apply of \"next\"; marker removed");
+    ASSERT_EQ(events.size(), 3u + sizeof names / sizeof names[0]);
+    size_t i = 0;
+    for (const auto& n : names)
+        EXPECT_EQ(events[i++], std::string("Saved profile \"") + n.written + "\": 540.0 MHz, 1.550 V");
+    EXPECT_EQ(events[i++], "Start-up apply of \"fast\": exit 3; nothing read back; first second  third end");
+    EXPECT_EQ(events[i++].size() + 20 + 2, ACTIVITY_LINE_MAX);
+    EXPECT_EQ(events[i++], "Window opened after the unfinished start-up apply of \"next\"; marker removed");
+}
+
+TEST_F(ActivityLog, ALetterIsNeverCutAtTheEndOfALongLine)
+{
+    // Three-byte letters after a prefix that leaves one or two bytes of room: the letter that no
+    // longer fits is left out whole.
+    const std::string prefix = "Saved profile \"";
+    for (size_t room = 1; room <= 3; ++room) {
+        DeleteFileW(path(L"halyx.log").c_str());
+        const size_t ascii = ACTIVITY_LINE_MAX - 2 - 20 - prefix.size() - room;
+        std::wstring name = std::wstring(ascii, L'a') + L"\u20ac\u20ac";
+        ASSERT_TRUE(log_profile_saved(name.c_str(), FAST));
+        std::vector<std::string> events = log_events(log());
+        ASSERT_EQ(events.size(), 1u);
+        std::string expected = prefix + std::string(ascii, 'a') + (room == 3 ? "\xE2\x82\xAC" : "");
+        EXPECT_EQ(events[0], expected) << room << " bytes of room";
+    }
 }
 
 TEST_F(ActivityLog, FullLogBecomesTheOldOneAndANewOneStarts)

@@ -14,6 +14,7 @@ struct Case {
     const text16* profile;
     bool gui, help, bad_arg;
     bool guard = false;
+    bool tune = false;
 };
 
 const Text name40(40, T16('n'));
@@ -33,6 +34,7 @@ TEST_P(CommandLineCases, ParsesAsTheUserMeantIt)
     EXPECT_EQ(out.help, c.help);
     EXPECT_EQ(out.bad_arg, c.bad_arg);
     EXPECT_EQ(out.guard, c.guard);
+    EXPECT_EQ(out.tune, c.tune);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +86,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Case {T16("fast other /guard"), T16("fast"), false, false, true, true},
                       Case {T16("fast /guar"), T16("fast"), false, false, true},
                       Case {T16("fast /guards"), T16("fast"), false, false, true}));
+
+// The tune switch is spelt like gui and goes with a profile and gui; it opens the window, so the
+// guard, which has none, cannot have it.
+INSTANTIATE_TEST_SUITE_P(
+    Tune, CommandLineCases,
+    ::testing::Values(Case {T16("/tune"), T16(""), false, false, false, false, true},
+                      Case {T16("-TUNE"), T16(""), false, false, false, false, true},
+                      Case {T16("/-Tune"), T16(""), false, false, false, false, true},
+                      Case {T16("--tune fast.ini"), T16("fast"), false, false, false, false, true},
+                      Case {T16("fast /gui /tune"), T16("fast"), true, false, false, false, true},
+                      Case {T16("/tune /?"), T16(""), false, true, false, false, true},
+                      Case {T16("fast /guard /tune"), T16("fast"), false, false, true, true, true},
+                      Case {T16("/tune -guard fast"), T16("fast"), false, false, true, true, true},
+                      Case {T16("/tun"), T16(""), false, false, true},
+                      Case {T16("/tuner"), T16(""), false, false, true},
+                      Case {T16("/t"), T16(""), false, false, true}));
 
 TEST(CommandLine, NameLengthIsCountedWithoutIni)
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include "log_lines.h"
 #include "scratch_folder.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "app/guard.h"
 #include "profiles/profile_name.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 // The events of a log: each line's text after its "YYYY-MM-DD HH:MM:SS " prefix.  A line that
-// does not have that prefix, holds a byte outside 0x20 to 0x7E or does not end with CR LF is
-// reported as a test failure.
+// does not have that prefix, is not printable UTF-8 (a control character, a malformed or cut
+// letter) or does not end with CR LF is reported as a test failure.
 std::vector<std::string> log_events(const std::string& bytes);
 
 // The local time of the line's prefix; false when it is not a date and time.

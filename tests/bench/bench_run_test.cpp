@@ -7,12 +7,13 @@
 #include <regex>
 #include <string>
 #include <vector>
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "bench/bench_window.h"
 #include "bench/benchmark.h"
 #include "bench/sha256.h"
 #include "hw/clock_regs.h"
 #include "standin.h"
+#include "stress_fixture.h"
 #include "test_files.h"
 #include "ui/control_ids.h"
 #include "ui/draw.h"
@@ -23,24 +24,6 @@ namespace {
 const wchar_t OWNER_CLASS[] = L"HalyxBenchTestOwner";
 const DWORD RUN_DEADLINE_MS = 20000;
 const UINT SCRIPT_TICK_MS = 10;
-
-std::wstring test_folder()
-{
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring s(path);
-    return s.substr(0, s.rfind(L'\\'));
-}
-
-std::wstring deployed_library()
-{
-    return test_folder() + L"\\Mantis.dll";
-}
-
-bool library_loaded()
-{
-    return GetModuleHandleW(deployed_library().c_str()) != nullptr;
-}
 
 // One thing a user does or checks while the popup is open; tried on every tick until it holds.
 struct Step {
@@ -133,10 +116,6 @@ protected:
             registered = RegisterClassW(&c) != 0;
         }
         ASSERT_TRUE(registered);
-        std::wstring events = L"halyx-bench-" + std::to_wstring(GetCurrentProcessId());
-        entered_ = CreateEventW(nullptr, TRUE, FALSE, (events + L".entered").c_str());
-        release_ = CreateEventW(nullptr, TRUE, FALSE, (events + L".release").c_str());
-        SetEnvironmentVariableW(STANDIN_EVENTS_VARIABLE, events.c_str());
         open_owner(800, 480);
     }
 
@@ -144,13 +123,10 @@ protected:
     {
         // A worker still inside a stand-in is let go, and the library is gone before the next
         // test deploys another.
-        SetEvent(release_);
-        EXPECT_TRUE(pump_until([] { return !library_loaded(); }, RUN_DEADLINE_MS))
+        events_.release();
+        EXPECT_TRUE(pump_until([] { return !mantis_loaded(); }, RUN_DEADLINE_MS))
             << "the library stays loaded";
         close_owner();
-        CloseHandle(entered_);
-        CloseHandle(release_);
-        SetEnvironmentVariableW(STANDIN_EVENTS_VARIABLE, nullptr);
         soc_faults_clear();
         ChipTest::TearDown();
     }
@@ -172,26 +148,18 @@ protected:
         pump_messages();
     }
 
-    // Puts one of the candidate libraries in place as Mantis.dll; null removes it.
-    static void deploy(const wchar_t* file)
-    {
-        DeleteFileW(deployed_library().c_str());
-        if (file != nullptr) {
-            ASSERT_TRUE(CopyFileW((test_folder() + L"\\" + file).c_str(), deployed_library().c_str(), FALSE))
-                << GetLastError();
-        }
-    }
+    static void deploy(const wchar_t* file) { deploy_mantis(file); }
 
     Step entered()
     {
-        HANDLE e = entered_;
-        return {"the worker is inside the library",
-                [e] { return WaitForSingleObject(e, 0) == WAIT_OBJECT_0; }};
+        return {"the worker is inside the library", [this] { return events_.entered(); }};
     }
     Step release()
     {
-        HANDLE r = release_;
-        return {"release the library", [r] { return SetEvent(r) != FALSE; }};
+        return {"release the library", [this] {
+                    events_.release();
+                    return true;
+                }};
     }
     static Step over()
     {
@@ -215,8 +183,8 @@ protected:
         return act(std::string("close with ") + closer.name, [&closer] { closer.act(bench.window); });
     }
 
-    HANDLE entered_ = nullptr;
-    HANDLE release_ = nullptr;
+    StandinEvents events_;
+    HANDLE release_ = events_.release_event();
 };
 
 TEST_F(BenchRun, NothingClosesThePopupWhileComputingAndEachCloserDoesAfterwards)
@@ -224,8 +192,7 @@ TEST_F(BenchRun, NothingClosesThePopupWhileComputingAndEachCloserDoesAfterwards)
     deploy(L"standin_blocking.dll");
     for (const Closer& closer : CLOSERS) {
         SCOPED_TRACE(closer.name);
-        ResetEvent(entered_);
-        ResetEvent(release_);
+        events_.reset();
         HWND popup = nullptr;
         DWORD held_from = 0;
         std::vector<Step> steps = {entered(), check("the running popup", [&] {
@@ -265,7 +232,7 @@ TEST_F(BenchRun, NothingClosesThePopupWhileComputingAndEachCloserDoesAfterwards)
         // The library call lasted at least the 300 ms it was held, and no longer than the run.
         EXPECT_GE(bench.elapsed_ms, 290u);
         EXPECT_LE(bench.elapsed_ms, GetTickCount() - start);
-        EXPECT_FALSE(library_loaded());
+        EXPECT_FALSE(mantis_loaded());
     }
 }
 
@@ -306,7 +273,7 @@ TEST_F(BenchRun, ResultByLibrary)
         EXPECT_STREQ(bench.digest_hex, c.digest);
         EXPECT_STREQ(bench.head_text, c.head);
         EXPECT_STREQ(bench.tail_text, c.tail);
-        EXPECT_FALSE(library_loaded());
+        EXPECT_FALSE(mantis_loaded());
         EXPECT_TRUE(IsWindowEnabled(main_window));
     }
 }
@@ -426,12 +393,12 @@ TEST_F(BenchRun, QuitWhileComputingLeavesTheWorkerHarmless)
     EXPECT_EQ(bench.window, (HWND) nullptr);
     EXPECT_TRUE(IsWindowEnabled(main_window));
     EXPECT_EQ(bench_state(), BENCH_RUNNING);
-    EXPECT_TRUE(library_loaded());
+    EXPECT_TRUE(mantis_loaded());
 
     // Let go, the worker finishes its writes, frees the library and posts nothing anywhere.
-    SetEvent(release_);
+    events_.release();
     EXPECT_TRUE(pump_until([] { return bench_state() == BENCH_OVER; }, RUN_DEADLINE_MS));
-    EXPECT_TRUE(pump_until([] { return !library_loaded(); }, RUN_DEADLINE_MS));
+    EXPECT_TRUE(pump_until([] { return !mantis_loaded(); }, RUN_DEADLINE_MS));
     MSG m;
     EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_BENCH_DONE, WM_BENCH_DONE, PM_REMOVE));
 }

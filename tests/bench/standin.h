@@ -16,3 +16,15 @@ inline char standin_wrong_digit(int i)
 {
     return i == 0 ? STANDIN_WRONG_FIRST : static_cast<char>('0' + i % 10);
 }
+
+// The silicon stand-in computes the true digits and spoils them as a chip past its stability
+// limit would, reading the operating point from the simulated chip (HALYX_SOC).  This variable
+// holds its curve, for example "560000@1550/400 hang 5% every 3": the highest stable clock is
+// 560000 kHz at 1550 mV and rises by 400 kHz per mV; a clock above it by at most 5 % of it
+// computes one wrong digit in every third call there, one further above hangs the device.
+// Without the variable the stand-in is an ideal chip.
+const wchar_t STANDIN_SILICON_VARIABLE[] = L"HALYX_STANDIN_SILICON";
+const wchar_t STANDIN_SILICON_FORMAT[] = L"%u@%u/%u hang %u%% every %u";
+// A hang: the chip powers on afresh and the process ends with this code, as a frozen device
+// takes every program with it.
+const unsigned STANDIN_HANG_EXIT = 0x48414E47;  // "HANG"

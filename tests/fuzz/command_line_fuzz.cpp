@@ -25,6 +25,7 @@ struct Plain {
     Text profile;
     bool gui = false;
     bool guard = false;
+    bool tune = false;
     bool help = false;
     bool bad_arg = false;
 };
@@ -37,6 +38,8 @@ void take(const Text& token, Plain* out)
             out->gui = true;
         else if (fuzz_equal_nocase(name, text_of("guard")))
             out->guard = true;
+        else if (fuzz_equal_nocase(name, text_of("tune")))
+            out->tune = true;
         else if (fuzz_equal_nocase(name, text_of("?")) || fuzz_equal_nocase(name, text_of("h")) ||
                  fuzz_equal_nocase(name, text_of("help")))
             out->help = true;
@@ -76,8 +79,8 @@ Plain plain_reading(const Text& line)
         if (!token.empty())
             take(token, &out);
     }
-    // The guard needs a profile and excludes the window.
-    if (out.guard && (out.profile.empty() || out.gui))
+    // The guard needs a profile and excludes the window, which tune opens too.
+    if (out.guard && (out.profile.empty() || out.gui || out.tune))
         out.bad_arg = true;
     return out;
 }
@@ -97,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(Text(real.profile) == plain.profile, "both readings find the same profile name");
     FUZZ_CHECK(real.gui == plain.gui, "both readings see the gui switch alike");
     FUZZ_CHECK(real.guard == plain.guard, "both readings see the guard switch alike");
+    FUZZ_CHECK(real.tune == plain.tune, "both readings see the tune switch alike");
     FUZZ_CHECK(real.help == plain.help, "both readings see the help switch alike");
     FUZZ_CHECK(real.bad_arg == plain.bad_arg, "both readings reject alike");
     return 0;

@@ -79,6 +79,23 @@ TEST_F(Headless, WithGuiTheApplyComesFirst)
     EXPECT_EQ(cpufrac(), 16);
 }
 
+// The tune switch opens the window as gui does, the tuning window over it; a profile is applied
+// first.
+TEST_F(Headless, TuneOpensTheWindowAfterTheApply)
+{
+    const struct {
+        const wchar_t* arguments;
+        uint8_t cpufrac;
+    } cases[] = {{L"/tune", 19}, {L"fast /tune", 16}, {L"-TUNE fast /gui", 16}};
+    for (const auto& c : cases) {
+        soc_reset();
+        WatchResult r = program.run_window(c.arguments);
+        EXPECT_EQ(r.exit_code, 0u) << narrow(c.arguments);
+        EXPECT_EQ(r.box_count, 0) << narrow(c.arguments);
+        EXPECT_EQ(cpufrac(), c.cpufrac) << narrow(c.arguments);
+    }
+}
+
 TEST_F(Headless, SaveInterruptedBetweenItsRenamesIsFinishedBeforeTheApply)
 {
     // The profile stepped aside as boot.old, and the complete new file did not yet take its name.

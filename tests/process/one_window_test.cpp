@@ -8,6 +8,7 @@
 #include "stand_in_window.h"
 #include "started_program.h"
 #include "app/single_window.h"
+#include "ui/control_ids.h"
 #include "ui/main_window.h"
 #include "soc/soc.h"
 
@@ -134,6 +135,96 @@ TEST_F(TwoStarts, SecondStartBringsTheFirstWindowForward)
     EXPECT_EQ(cpufrac(), 16);  // the profile was applied before the open window came forward
 
     PostMessageW(windows[0], WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(first.wait_ended(WINDOW_MS, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+struct OwnedSearch {
+    HWND owner;
+    const wchar_t* class_name;
+    HWND found;
+};
+
+BOOL CALLBACK find_owned(HWND window, LPARAM context)
+{
+    OwnedSearch* s = reinterpret_cast<OwnedSearch*>(context);
+    wchar_t name[32];
+    if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window) &&
+        GetClassNameW(window, name, 32) && lstrcmpW(name, s->class_name) == 0)
+        s->found = window;
+    return TRUE;
+}
+
+// The visible window of that class that `owner` owns: a popup or box shown over it.
+HWND owned_window(HWND owner, const wchar_t* class_name)
+{
+    OwnedSearch search = {owner, class_name, nullptr};
+    EnumWindows(find_owned, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(TwoStarts, ASecondStartGivesTheFrontAndTheKeysToThePopupThatIsOpen)
+{
+    StartedProgram first(program, L"");
+    ASSERT_TRUE(first.started());
+    std::vector<HWND> windows;
+    ASSERT_TRUE(
+        wait_until(WINDOW_MS, [&] { return !(windows = main_windows_of({first.process_id()})).empty(); }));
+    HWND main = windows[0];
+    DWORD thread = GetWindowThreadProcessId(main, nullptr);
+
+    const struct {
+        const char* what;
+        int command;
+        const wchar_t* class_name;
+    } popups[] = {
+        {"the save dialog", IDC_SAVE, L"HalyxInputWnd"},
+        {"the Default question", IDC_DEFAULT, L"#32770"},
+        {"the benchmark", IDC_BENCHMARK, L"HalyxBenchWnd"},
+    };
+    for (const auto& p : popups) {
+        SCOPED_TRACE(p.what);
+        // A press made while the program still closes the popup before is dropped, as it must
+        // be: the button is pressed again, as a person would, until the popup shows.
+        HWND popup = nullptr;
+        for (int press = 0; press < 5 && popup == nullptr; ++press) {
+            PostMessageW(main, WM_COMMAND, MAKEWPARAM(p.command, BN_CLICKED), 0);
+            wait_until(WINDOW_MS / 5, [&] { return (popup = owned_window(main, p.class_name)) != nullptr; });
+        }
+        ASSERT_NE(popup, (HWND) nullptr);
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(wait_until(WINDOW_MS,
+                               [&] { return GetGUIThreadInfo(thread, &info) && info.hwndActive == popup; }))
+            << "active " << info.hwndActive << ", focus " << info.hwndFocus << ", popup " << popup
+            << ", main " << main << " fg " << GetForegroundWindow();
+
+        WatchResult r = program.run(L"");
+        EXPECT_EQ(r.exit_code, 0u);
+        EXPECT_EQ(r.box_count, 0);
+        // The popup, not the main window under it, is in front and has the keys.
+        bool in_front = wait_until(WINDOW_MS, [&] {
+            return GetGUIThreadInfo(thread, &info) && info.hwndActive == popup && info.hwndFocus != nullptr &&
+                   (info.hwndFocus == popup || IsChild(popup, info.hwndFocus));
+        });
+        EXPECT_TRUE(in_front) << "active " << info.hwndActive << ", focus " << info.hwndFocus << ", popup "
+                              << popup << ", main " << main;
+        if (p.command == IDC_SAVE) {
+            EXPECT_EQ(GetDlgCtrlID(info.hwndFocus), IDC_NAME_EDIT) << "the name field has the focus again";
+        }
+
+        // Escape, where the keys go, closes the two popups; the question is answered No.
+        if (p.command == IDC_DEFAULT)
+            PostMessageW(popup, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+        else
+            PostMessageW(info.hwndFocus, WM_KEYDOWN, VK_ESCAPE, 1);
+        EXPECT_TRUE(wait_until(WINDOW_MS, [&] { return !IsWindow(popup) || !IsWindowVisible(popup); }));
+        EXPECT_TRUE(wait_until(WINDOW_MS, [&] { return IsWindowEnabled(main) != FALSE; }));
+    }
+    EXPECT_EQ(soc_log_count(), 0u) << "nothing was written";
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
     DWORD code = 1;
     EXPECT_TRUE(first.wait_ended(WINDOW_MS, &code));
     EXPECT_EQ(code, 0u);

@@ -44,7 +44,7 @@ TEST(Startup, HelpShowsTheUsageAndEndsWithZero)
 TEST(Startup, UnknownSwitchShowsTheUsageAndEndsWithOne)
 {
     DeployedProgram program;
-    for (const wchar_t* arguments : {L"/bogus", L"/? --nope", L"one two", L"/"}) {
+    for (const wchar_t* arguments : {L"/bogus", L"/? --nope", L"one two", L"/", L"fast /guard /tune"}) {
         WatchResult r = program.run(arguments);
         EXPECT_EQ(r.exit_code, 1u) << narrow(arguments);
         ASSERT_EQ(r.box_count, 1) << narrow(arguments);

@@ -77,6 +77,72 @@ TEST_F(ProfileDir, ScanKeepsTheFirstSixtyFourSorted)
     }
 }
 
+// 70 profiles in an order unlike the sorted one; the names of those that the plain scan leaves out.
+class CrowdedFolder : public ProfileDir {
+protected:
+    void SetUp() override
+    {
+        ProfileDir::SetUp();
+        for (int i = 0; i < 70; ++i)
+            write_file(L"p" + std::to_wstring(1000 + (i * 37) % 70) + L".ini", "");
+        scan_profiles();
+        plain = listed();
+        for (int i = 0; i < 70; ++i) {
+            std::wstring name = L"p" + std::to_wstring(1000 + i);
+            if (plain.find(name + L"|") == std::wstring::npos)
+                left_out.push_back(name);
+        }
+    }
+    std::wstring plain;
+    std::vector<std::wstring> left_out;
+};
+
+TEST_F(CrowdedFolder, TheNamedProfileTakesTheLastPlace)
+{
+    ASSERT_EQ(left_out.size(), 6u);
+    EXPECT_EQ(profile_total, 70);
+    for (const std::wstring& kept : left_out) {
+        std::wstring asked = kept;
+        asked[0] = L'P';  // letter case aside
+        scan_profiles_keeping(asked.c_str());
+        ASSERT_EQ(profile_count, PROFILE_LIST_MAX);
+        EXPECT_EQ(profile_total, 70);
+        // The plain list without its last entry, and the kept profile among it, as the file
+        // names it, in its sorted place.
+        std::vector<std::wstring> expected;
+        for (size_t at = 0, bar; (bar = plain.find(L'|', at)) != std::wstring::npos; at = bar + 1)
+            expected.push_back(plain.substr(at, bar - at));
+        expected.pop_back();
+        expected.push_back(kept);
+        std::sort(expected.begin(), expected.end(), [](const std::wstring& a, const std::wstring& b) {
+            return compare_nocase(a.c_str(), b.c_str()) < 0;
+        });
+        std::wstring all;
+        for (const std::wstring& e : expected)
+            all += e + L"|";
+        EXPECT_EQ(listed(), all) << std::string(kept.begin(), kept.end());
+    }
+}
+
+TEST_F(CrowdedFolder, OnlyAProfileLeftOutIsKept)
+{
+    std::wstring first_listed = plain.substr(0, plain.find(L'|'));
+    for (const wchar_t* keep : {first_listed.c_str(), L"absent", L"", static_cast<const wchar_t*>(nullptr)}) {
+        scan_profiles_keeping(keep);
+        EXPECT_EQ(listed(), plain);
+        EXPECT_EQ(profile_total, 70);
+    }
+}
+
+TEST_F(ProfileDir, ATotalWithinTheListKeepsTheListAsItIs)
+{
+    for (const wchar_t* file : {L"b.ini", L"a.ini", L"trail..ini"})
+        write_file(file, "");
+    scan_profiles_keeping(L"b");
+    EXPECT_EQ(listed(), L"a|b|");
+    EXPECT_EQ(profile_total, 2) << "only valid profiles count";
+}
+
 TEST_F(ProfileDir, ScanStartsAfreshEachTime)
 {
     write_file(L"one.ini", "");

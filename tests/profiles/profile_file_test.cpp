@@ -48,11 +48,33 @@ std::string documented_file(const ClockSettings& s)
     return text;
 }
 
-std::string formatted(const ClockSettings& s)
+std::string formatted(const ClockSettings& s, const wchar_t* note = nullptr)
 {
     char bytes[PROFILE_WRITE_MAX];
-    uint32_t count = format_profile_bytes(s, bytes);
+    uint32_t count = format_profile_bytes(s, bytes, note);
     return std::string(bytes, count);
+}
+
+// The documented file with "# Tuned: <note>" as its third line.
+std::string documented_tuned_file(const ClockSettings& s, const std::string& note)
+{
+    std::string plain = documented_file(s);
+    size_t third = plain.find("\r\n", plain.find("\r\n") + 2) + 2;
+    return plain.substr(0, third) + "# Tuned: " + note + "\r\n" + plain.substr(third);
+}
+
+const wchar_t TUNED_NOTE[] = L"passed 20 s stress at 540.0 MHz, 1.550 V; limit 576.0 MHz failed";
+const char TUNED_NOTE_BYTES[] = "passed 20 s stress at 540.0 MHz, 1.550 V; limit 576.0 MHz failed";
+
+// What the reader makes of a file's bytes.
+ClockSettings read_back(const std::string& bytes)
+{
+    char buffer[PROFILE_READ_BUFFER];
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    ClockSettings back = SENTINEL;
+    const wchar_t* message = nullptr;
+    EXPECT_TRUE(parse_profile_read(buffer, uint32_t(bytes.size()), &back, &message)) << message;
+    return back;
 }
 
 std::wstring describe(const ClockSettings& s)
@@ -78,6 +100,37 @@ TEST(ProfileFormat, ExtremeRecordsAreWrittenWhole)
         EXPECT_LE(bytes.size(), 187u);
         EXPECT_EQ(bytes, documented_file(s));
     }
+}
+
+// A profile saved from a tuning proposal says how it was found in a third comment line, which the
+// reader skips as every reader of the format does: it reads the same record as the plain file.
+TEST(ProfileFormat, ATunedProfileKeepsItsNoteAndReadsAsThePlainOne)
+{
+    for (const ClockSettings& s : slider_records()) {
+        std::string bytes = formatted(s, TUNED_NOTE);
+        ASSERT_EQ(bytes, documented_tuned_file(s, TUNED_NOTE_BYTES)) << describe(s);
+        ASSERT_TRUE(settings_equal(read_back(bytes), read_back(formatted(s)))) << describe(s);
+        ASSERT_TRUE(settings_equal(read_back(bytes), s)) << describe(s);
+    }
+    EXPECT_EQ(formatted(FACTORY_DEFAULTS, L""), FACTORY_FILE);
+
+    // The note stays one line of single bytes, and the longest one still fits the writer's cap.
+    const struct {
+        std::wstring note;
+        std::string line;
+    } notes[] = {
+        {L"two\r\nCPUFRAC=12\tlines", "two  CPUFRAC=12 lines"},
+        {L"\u00e9t\u00e9", "?t?"},
+        {std::wstring(PROFILE_NOTE_MAX + 50, L'x'), std::string(PROFILE_NOTE_MAX, 'x')},
+    };
+    const ClockSettings widest = {2147483647, 2147483647, 2147483647, 2147483647};
+    for (const auto& n : notes) {
+        EXPECT_EQ(formatted(FACTORY_DEFAULTS, n.note.c_str()),
+                  documented_tuned_file(FACTORY_DEFAULTS, n.line));
+        EXPECT_TRUE(settings_equal(read_back(formatted(FACTORY_DEFAULTS, n.note.c_str())), FACTORY_DEFAULTS));
+        EXPECT_EQ(formatted(widest, n.note.c_str()), documented_tuned_file(widest, n.line));
+    }
+    EXPECT_LE(formatted(widest, notes[2].note.c_str()).size(), PROFILE_WRITE_MAX);
 }
 
 TEST(ProfileFormat, EverySliderRecordReadsBackInMemory)
@@ -128,6 +181,14 @@ TEST_F(ProfileFile, FactoryDefaultsFileByteForByte)
     EXPECT_EQ(read_file(L"factory.ini"), FACTORY_FILE);
     expect_loads(L"factory", FACTORY_DEFAULTS);
     EXPECT_EQ(listing(), L"factory.ini ");
+}
+
+TEST_F(ProfileFile, ATunedProfileThroughRealFiles)
+{
+    const ClockSettings proposal = {17, 1, 0, 30};
+    ASSERT_TRUE(write_profile(L"tuned", proposal, TUNED_NOTE));
+    EXPECT_EQ(read_file(L"tuned.ini"), documented_tuned_file(proposal, TUNED_NOTE_BYTES));
+    expect_loads(L"tuned", proposal);
 }
 
 TEST_F(ProfileFile, SampleOfSliderRecordsThroughRealFiles)

@@ -37,19 +37,6 @@ void press_key(HWND target, WPARAM key)
     PostMessageW(target, WM_KEYDOWN, key, 1);
 }
 
-// The last window of this thread that was given the focus.  Other test programs on the same
-// display take the foreground now and then, which takes the focus from a window that had it, so
-// the test asks where the dialog put the focus, not where it still is.
-HWND focus_given = nullptr;
-
-LRESULT CALLBACK record_focus(int code, WPARAM wparam, LPARAM lparam)
-{
-    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (code == HC_ACTION && call->message == WM_SETFOCUS)
-        focus_given = call->hwnd;
-    return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
 std::wstring edit_text()
 {
     wchar_t text[64];
@@ -99,6 +86,7 @@ protected:
             return "(none)";
         return read_whole_file(path);
     }
+    static std::string narrow_name(const wchar_t* name) { return std::string(name, name + wcslen(name)); }
     static std::string expected_bytes(const ClockSettings& s)
     {
         char bytes[PROFILE_WRITE_MAX];
@@ -110,15 +98,13 @@ TEST_F(SaveDialog, EnterAcceptsWhatWasTypedOverTheSelectedSuggestion)
 {
     wchar_t name[41] = L"suggested";
     DWORD from = 1, to = 0;
-    focus_given = nullptr;
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, record_focus, nullptr, GetCurrentThreadId());
+    FocusRecorder focus;
     bool accepted = ask(name, [&] {
         SendMessageW(name_edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-        EXPECT_EQ(focus_given, name_edit) << "the name field gets the focus";
+        EXPECT_EQ(FocusRecorder::given(), name_edit) << "the name field gets the focus";
         type(L"  typed ");
         press_key(name_edit, VK_RETURN);
     });
-    UnhookWindowsHookEx(hook);
     EXPECT_EQ(from, 0u);
     EXPECT_EQ(to, 9u) << "the suggestion is fully selected";
     EXPECT_TRUE(accepted);
@@ -355,6 +341,54 @@ TEST_F(SaveDialog, AFailedWriteKeepsTheOldProfile)
     EXPECT_EQ(boxes.boxes()[0].text, L"Failed to write the profile file.");
     EXPECT_EQ(profile_bytes(L"locked.ini"), before);
     EXPECT_STREQ(status_text, L"");
+}
+
+TEST_F(SaveDialog, AProfileSavedIntoAFullListIsListedAndSelected)
+{
+    for (int i = 0; i < 70; ++i)
+        write_profile_file(L"p" + std::to_wstring(1000 + i) + L".ini",
+                           "CPUFRAC=19\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n");
+    move_slider(0, 19);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* note;
+    } saves[] = {{L"zzz-new", L"Showing 64 of 71 profiles."},
+                 {L"aaa-new", L"Showing 64 of 72 profiles."},
+                 {L"mmm-new", L"Showing 64 of 73 profiles."}};
+    for (const auto& each : saves) {
+        const wchar_t* name = each.name;
+        save(enter(name));
+        wchar_t selected[64] = L"";
+        SendMessageW(profile_combo, CB_GETLBTEXT, SendMessageW(profile_combo, CB_GETCURSEL, 0, 0),
+                     reinterpret_cast<LPARAM>(selected));
+        EXPECT_STREQ(selected, name);
+        EXPECT_EQ(SendMessageW(profile_combo, CB_GETCOUNT, 0, 0), 1 + PROFILE_LIST_MAX);
+        wchar_t saved[64];
+        wsprintfW(saved, L"Saved profile \"%s\".", name);
+        EXPECT_STREQ(status_text, saved);
+        // The list's note follows once the message's time is over.
+        SendMessageW(main_window, WM_TIMER, STATUS_TIMER, 0);
+        EXPECT_STREQ(status_text, each.note) << narrow_name(name);
+    }
+}
+
+TEST_F(SaveDialog, SaveMakesTheProfilesFolderAgainWhenItWasRemoved)
+{
+    write_profile_file(L"old.ini", "CPUFRAC=30\r\nDIV_CPU=2\r\nVDDD_TRG=20\r\n");
+    ASSERT_TRUE(remove_profiles_folder());
+    SendMessageW(main_window, WM_COMMAND, MAKEWPARAM(IDC_REFRESH, BN_CLICKED), 0);
+    EXPECT_EQ(SendMessageW(profile_combo, CB_GETCOUNT, 0, 0), 1) << "the list is empty";
+    boxes.clear();
+    move_slider(0, 19);
+    for (const wchar_t* name : {L"first", L"second"}) {
+        save(enter(name));
+        EXPECT_TRUE(boxes.boxes().empty()) << narrow_name(name);
+        EXPECT_EQ(profile_bytes(std::wstring(name) + L".ini"), expected_bytes({16, 1, 0, 30}));
+        wchar_t message[64];
+        wsprintfW(message, L"Saved profile \"%s\".", name);
+        EXPECT_STREQ(status_text, message);
+    }
+    EXPECT_EQ(SendMessageW(profile_combo, CB_GETCOUNT, 0, 0), 3) << "both are listed";
 }
 
 TEST_F(SaveDialog, ThePopupShowsWhatWillBeSaved)

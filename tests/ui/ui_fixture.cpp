@@ -5,6 +5,7 @@
 #include "hw/bridge.h"
 #include "profiles/profile_dir.h"
 #include "ui/draw.h"
+#include "ui/focus.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 #include "ui/window_state.h"
@@ -53,31 +54,10 @@ bool ensure_window_classes()
     if (state == 0) {
         app_instance = GetModuleHandleW(nullptr);
         state = init_window_classes() ? 1 : 2;
+        // The tests' pumps hand messages on as the program's loops do.
+        set_message_dispatch(dispatch_message);
     }
     return state == 1;
-}
-
-void pump_messages()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT)
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-bool pump_until(const std::function<bool()>& done, DWORD deadline_ms)
-{
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start >= deadline_ms)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        pump_messages();
-    }
-    return true;
 }
 
 BoxAnswerer::BoxAnswerer() : hook_(nullptr)
@@ -130,6 +110,26 @@ void BoxAnswerer::seen(HWND box)
     }
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+}
+
+HWND FocusRecorder::given_ = nullptr;
+
+FocusRecorder::FocusRecorder() : hook_(SetWindowsHookExW(WH_CALLWNDPROC, hook, nullptr, GetCurrentThreadId()))
+{
+    given_ = nullptr;
+}
+
+FocusRecorder::~FocusRecorder()
+{
+    UnhookWindowsHookEx(hook_);
+}
+
+LRESULT CALLBACK FocusRecorder::hook(int code, WPARAM wparam, LPARAM lparam)
+{
+    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && call->message == WM_SETFOCUS)
+        given_ = call->hwnd;
+    return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 Canvas::Canvas(int32_t width, int32_t height, COLORREF fill_colour) : width_(width), height_(height)
@@ -290,6 +290,13 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     close_window();
+    remove_profiles_folder();
+    profiles_dir[0] = 0;
+    ChipTest::TearDown();
+}
+
+bool MainWindowTest::remove_profiles_folder()
+{
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
@@ -298,9 +305,7 @@ void MainWindowTest::TearDown()
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryW(folder_.c_str());
-    profiles_dir[0] = 0;
-    ChipTest::TearDown();
+    return RemoveDirectoryW(folder_.c_str()) != FALSE;
 }
 
 void MainWindowTest::open_window()

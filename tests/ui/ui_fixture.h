@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 #include "chip.h"
+#include "pump.h"
 
 // Registers the classes and creates the font set on first use; false when that failed.
 bool ensure_window_classes();
-
-// Dispatches every message waiting for this thread; a quit message is dropped.
-void pump_messages();
-// Pumps until `done` holds or `deadline_ms` pass; false on the deadline.
-bool pump_until(const std::function<bool()>& done, DWORD deadline_ms);
 
 struct SeenBox {
     std::wstring caption;
@@ -46,6 +42,21 @@ private:
     std::deque<int> answers_;
     std::vector<SeenBox> boxes_;
     std::function<void(HWND)> action_;
+};
+
+// While it lives, records the last window of this thread that was given the focus.  Other test
+// programs on the same display take the foreground now and then, which takes the focus from a
+// window that had it, so a test asks where the program put the focus, not where it still is.
+class FocusRecorder {
+public:
+    FocusRecorder();
+    ~FocusRecorder();
+    static HWND given() { return given_; }
+
+private:
+    static LRESULT CALLBACK hook(int code, WPARAM wparam, LPARAM lparam);
+    static HWND given_;
+    HHOOK hook_;
 };
 
 // A memory device context with a 32-bit top-down bitmap whose pixels read as COLORREF.
@@ -113,6 +124,8 @@ protected:
     // The window's painted state: the panel's own paint into a canvas of its size.
     void paint_into(HWND panel, Canvas* canvas);
     void write_profile_file(const std::wstring& name, const std::string& bytes);
+    // Deletes the profiles folder with the files in it, as an owner might; true when it is gone.
+    bool remove_profiles_folder();
     std::wstring profiles_folder() const { return folder_; }
 
     BoxAnswerer boxes;

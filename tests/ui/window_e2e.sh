@@ -5,18 +5,7 @@
 # Without a window manager Wine is slow to hand over the focus, so each step waits, with a
 # deadline, for its effect on the screen or the chip.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/common.sh"
-unset HALYX_SOC
-export HALYX_DEVICE="$HALYX_BUILD/e2e-device"
-# The display's clean-up at the end ends this device's Wine, not the default prefix's.
-export WINEPREFIX="$HALYX_DEVICE"
-halyx_soc() { "$root/halyx-soc" "$@"; }
-fail() {
-    echo "FAILED: $*" >&2
-    import -window root "$HALYX_BUILD/e2e-failure.png" 2>/dev/null && echo "screen: $HALYX_BUILD/e2e-failure.png" >&2
-    exit 1
-}
+source "$(dirname "$0")/window_e2e_common.sh" e2e
 
 halyx_private_display 800x480 || fail "no private display"
 halyx_soc reset >/dev/null || fail "reset"
@@ -24,16 +13,7 @@ profiles="$("$root/halyx" --where)/profiles"
 mkdir -p "$profiles"
 rm -f "$profiles"/*.ini
 
-"$root/halyx" &
-program=$!
-for i in $(seq 300); do
-    xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' >/dev/null 2>&1 && break
-    kill -0 $program 2>/dev/null || fail "the program ended before its window opened"
-    sleep 0.1
-done
-window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' | head -n 1)
-[ -n "$window" ] || fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y of the 640 x 320 popup
+e2e_start_window # X, Y of the 640 x 320 popup
 # A click, as a person makes it, and the wait until the screen has shown its effect.
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; halyx_screen_settled; }
 # The window's state as the screen shows it: a disabled button's face is not on the screen.

@@ -3,7 +3,7 @@
 // left, with the status message that says so.
 #include "ui_fixture.h"
 #include "test_files.h"
-#include "app/activity_log.h"
+#include "records/activity_log.h"
 #include "app/guard.h"
 #include "hw/clock_regs.h"
 #include "soc/soc.h"
@@ -68,12 +68,21 @@ TEST_F(WindowRecords, OpeningTheWindowEndsAnUnfinishedGuardedApply)
     ASSERT_TRUE(write_guard_marker(L"fast"));
     open_window();
     EXPECT_EQ(GetFileAttributesW(guard_marker_path), INVALID_FILE_ATTRIBUTES) << "the marker stayed";
-    EXPECT_STREQ(status_text,
-                 L"Start-up apply of \"fast\" had been stopped; it runs again at the next start.");
+    const wchar_t* notice = L"Start-up apply of \"fast\" is on again.";
+    EXPECT_STREQ(status_text, notice);
     EXPECT_EQ(status_colour, STATUS_AMBER);
     EXPECT_EQ(events(),
               (std::vector<std::string> {
                   "Window opened after the unfinished start-up apply of \"fast\"; marker removed"}));
+
+    // The notice stays until the next action: past the status line's time and a slider move.
+    SendMessageW(main_window, WM_TIMER, STATUS_TIMER, 0);
+    move_slider(0, 10);
+    EXPECT_STREQ(status_text, notice);
+    press(IDC_REFRESH);
+    EXPECT_STREQ(status_text, L"Refreshed.");
+    SendMessageW(main_window, WM_TIMER, STATUS_TIMER, 0);
+    EXPECT_STREQ(status_text, L"") << "the notice is over";
 }
 
 TEST_F(WindowRecords, WithoutAMarkerTheWindowSaysNothing)

@@ -6,6 +6,7 @@
 #include "hw/clock_regs.h"
 #include "soc/soc.h"
 #include "ui/main_window.h"
+#include "profiles/profile_dir.h"
 #include "ui/profile_combo.h"
 #include "ui/slider_controls.h"
 #include "ui/window_state.h"
@@ -116,6 +117,43 @@ TEST_F(WindowState, TheStartupProfileIsSelectedAndCurrent)
     EXPECT_EQ(combo_selection(), L"fast");
     EXPECT_STREQ(current_profile, L"FAST");
     EXPECT_EQ(SendMessageW(profile_combo, CB_GETCOUNT, 0, 0), 3);
+}
+
+TEST_F(WindowState, AFullListKeepsTheStartupProfileAndSaysHowManyItShows)
+{
+    for (int i = 0; i < 70; ++i)
+        write_profile_file(L"p" + std::to_wstring(1000 + i) + L".ini",
+                           "CPUFRAC=19\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n");
+    write_profile_file(L"zzz-boot.ini", "CPUFRAC=16\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n");
+    lstrcpyW(startup_profile, L"zzz-boot");
+    open_window();
+    EXPECT_EQ(combo_selection(), L"zzz-boot");
+    EXPECT_EQ(SendMessageW(profile_combo, CB_GETCOUNT, 0, 0), 1 + PROFILE_LIST_MAX);
+    EXPECT_STREQ(status_text, L"Showing 64 of 71 profiles.");
+    EXPECT_EQ(status_colour, STATUS_BLUE_GREY);
+
+    // Once per scan: after the next message's time, a Refresh's note follows its own message.
+    SendMessageW(main_window, WM_TIMER, STATUS_TIMER, 0);
+    EXPECT_STREQ(status_text, L"");
+    SendMessageW(main_window, WM_COMMAND, MAKEWPARAM(IDC_REFRESH, BN_CLICKED), 0);
+    EXPECT_STREQ(status_text, L"Refreshed.");
+    EXPECT_EQ(combo_selection(), L"zzz-boot") << "the current profile stays listed";
+    SendMessageW(main_window, WM_TIMER, STATUS_TIMER, 0);
+    EXPECT_STREQ(status_text, L"Showing 64 of 71 profiles.");
+    SendMessageW(main_window, WM_TIMER, STATUS_TIMER, 0);
+    EXPECT_STREQ(status_text, L"") << "shown once";
+}
+
+TEST_F(WindowState, AListThatHoldsEveryProfileSaysNothing)
+{
+    for (int i = 0; i < PROFILE_LIST_MAX; ++i)
+        write_profile_file(L"p" + std::to_wstring(1000 + i) + L".ini",
+                           "CPUFRAC=19\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n");
+    open_window();
+    EXPECT_STREQ(status_text, L"");
+    SendMessageW(main_window, WM_COMMAND, MAKEWPARAM(IDC_REFRESH, BN_CLICKED), 0);
+    SendMessageW(main_window, WM_TIMER, STATUS_TIMER, 0);
+    EXPECT_STREQ(status_text, L"");
 }
 
 TEST_F(WindowState, StatusMessageIsCutAndItsTimerRestarts)

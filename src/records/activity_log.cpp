@@ -1,5 +1,5 @@
-#include "app/activity_log.h"
-#include "app/program_files.h"
+#include "records/activity_log.h"
+#include "records/program_files.h"
 #include "clock/clock_format.h"
 
 wchar_t activity_log_path[MAX_PATH] = L"";
@@ -11,20 +11,76 @@ const DWORD LOG_LOCK_WAIT_MS = 2000;
 const int NUMBER_UNITS = 16;
 const int TIME_UNITS = 24;
 
-// One line being built: units become bytes as they are added.
+// One line being built: units become UTF-8 bytes as they are added.  Once a letter no longer
+// fits, the line is full and nothing more is added, so that no letter is ever cut.
 struct LogLine {
     char bytes[ACTIVITY_LINE_MAX];
     uint32_t used;
+    bool full;
 };
 
-// Adds text as single-byte characters: a control character (a line break in a message) becomes
-// a space, so that every event stays on one line; a unit from 0x80 up becomes "?".  Room for the
-// CR LF is always kept.
+const uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+// The code point that starts at text, and how many units it takes: a pair of surrogates is one
+// letter; a surrogate without its partner is no letter and stands as U+FFFD.
+static uint32_t code_point(const wchar_t* text, int* units)
+{
+    uint32_t unit = static_cast<uint16_t>(text[0]);
+    *units = 1;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        uint32_t low = static_cast<uint16_t>(text[1]);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            *units = 2;
+            return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        }
+        return REPLACEMENT_CHARACTER;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF)
+        return REPLACEMENT_CHARACTER;
+    return unit;
+}
+
+// The UTF-8 bytes of a code point into out (room for 4); returns how many.
+static uint32_t utf8_bytes(uint32_t point, char* out)
+{
+    if (point < 0x80) {
+        out[0] = static_cast<char>(point);
+        return 1;
+    }
+    if (point < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (point >> 6));
+        out[1] = static_cast<char>(0x80 | (point & 0x3F));
+        return 2;
+    }
+    if (point < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (point >> 12));
+        out[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (point & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (point >> 18));
+    out[1] = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (point & 0x3F));
+    return 4;
+}
+
+// Adds text as UTF-8, so that names in any script stay apart; ASCII stays one byte each.  A
+// control character (a line break in a message) becomes a space, so that every event stays on
+// one line.  Room for the CR LF is always kept.
 static void put(LogLine* line, const wchar_t* text)
 {
-    for (; *text != 0 && line->used < ACTIVITY_LINE_MAX - 2; text++) {
-        wchar_t unit = *text;
-        line->bytes[line->used++] = unit < 0x20 ? ' ' : unit < 0x80 ? (char)unit : '?';
+    int units = 1;
+    for (; *text != 0 && !line->full; text += units) {
+        uint32_t point = code_point(text, &units);
+        char bytes[4];
+        uint32_t n = utf8_bytes(point < 0x20 ? ' ' : point, bytes);
+        if (line->used + n > ACTIVITY_LINE_MAX - 2) {
+            line->full = true;
+            return;
+        }
+        for (uint32_t i = 0; i < n; ++i)
+            line->bytes[line->used++] = bytes[i];
     }
 }
 
@@ -73,6 +129,7 @@ static void begin(LogLine* line)
     wsprintfW(text, L"%04u-%02u-%02u %02u:%02u:%02u ", now.wYear, now.wMonth, now.wDay, now.wHour,
               now.wMinute, now.wSecond);
     line->used = 0;
+    line->full = false;
     put(line, text);
 }
 
@@ -228,5 +285,13 @@ bool log_benchmark(bool computed, uint32_t elapsed_ms, bool digest_match, const 
     } else {
         put(&line, L"; clock at the start not read");
     }
+    return finish(&line);
+}
+
+bool log_event(const wchar_t* text)
+{
+    LogLine line;
+    begin(&line);
+    put(&line, text);
     return finish(&line);
 }

@@ -1,6 +1,6 @@
 // The activity log, halyx.log beside the executable: one line per event, with the local date
-// and time, in single-byte text with CR LF like the profiles.  A message box at boot is easily
-// missed and the device has no console; the log keeps what was applied, when, and how it ended.
+// and time, in UTF-8 with CR LF.  A message box at boot is easily missed and the device has no
+// console; the log keeps what was applied, when, and how it ended.
 //
 // Writing the log never changes what the program does: every function reports whether its line
 // was written, and the program goes on either way.  Processes of the device take turns at the
@@ -49,3 +49,5 @@ bool log_profile_saved(const wchar_t* profile, const ClockSettings& settings);
 // clock_at_start is null when the registers could not be read at its start.
 bool log_benchmark(bool computed, uint32_t elapsed_ms, bool digest_match,
                    const ClockSettings* clock_at_start);
+// Any other event, its text composed by the part of the program that it concerns.
+bool log_event(const wchar_t* text);
