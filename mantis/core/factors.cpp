@@ -112,9 +112,7 @@ bool PrimeTables::build(Arena& arena, std::uint32_t limit, std::uint32_t counted
 
 Exponents new_exponents(Arena& arena, const PrimeTables& primes) {
   const Size n = primes.counted() > 0 ? primes.counted() : 1;
-  Exponents x{static_cast<std::uint32_t*>(arena.bytes(std::size_t(n) * sizeof(std::uint32_t)))};
-  if (x.e != nullptr) clear_exponents(x, primes);
-  return x;
+  return Exponents{static_cast<std::uint32_t*>(arena.bytes(std::size_t(n) * sizeof(std::uint32_t)))};
 }
 
 void clear_exponents(Exponents& x, const PrimeTables& primes) { std::fill(x.e, x.e + primes.counted(), 0u); }

@@ -51,7 +51,7 @@ struct Exponents {
   std::uint32_t* e;
 };
 
-// Zero exponents (1) in the arena; a null e when memory ran out.
+// Room for exponents in the arena, a null e when memory ran out; and exponents all zero (1).
 Exponents new_exponents(Arena& arena, const PrimeTables& primes);
 void clear_exponents(Exponents& x, const PrimeTables& primes);
 
