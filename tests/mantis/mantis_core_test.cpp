@@ -366,6 +366,8 @@ std::uint64_t value_of(const Limb* d, Size n)
 std::uint64_t counted_part(const PrimeTables& primes, Arena& arena, std::uint32_t v)
 {
     Exponents a = new_exponents(arena, primes), b = new_exponents(arena, primes);
+    clear_exponents(a, primes);
+    clear_exponents(b, primes);
     add_factors(a, primes, v, 1);
     add_factors(b, primes, v, 1);
     Limb* g = nullptr;
@@ -405,6 +407,8 @@ TEST(PrimeTables, TakeTheGreatestCommonDivisorOutOfTwoProducts)
     for (int trial = 0; trial < 300; ++trial) {
         ArenaScope scope(arena);
         Exponents ea = new_exponents(arena, primes), eb = new_exponents(arena, primes);
+        clear_exponents(ea, primes);
+        clear_exponents(eb, primes);
         std::uint64_t a = 1, b = 1;
         for (int i = 0; i < 5; ++i) {
             std::uint32_t u = std::uint32_t(rng() % (limit / 2)) * 2 + 1,
@@ -463,8 +467,8 @@ TEST(FractionToDecimal, WritesTheDigitsOfFractionsAcrossEverySplit)
 {
     Arena arena;
     const int guard = 64;
-    const Size sizes[] = {1,   8,   9,   10,  18,  19,  20,   143,  144,  145,
-                          303, 304, 305, 607, 608, 609, 1216, 1217, 2433, 5000};
+    const Size sizes[] = {1,   8,   9,   10,  18,  19,   20,   143,  144,  145,   303,
+                          304, 305, 607, 608, 609, 1216, 1217, 2433, 5000, 30011, 70000};
     const std::uint64_t fractions[][2] = {{1, 3}, {2, 3}, {1, 7}, {5, 13}, {1234, 9973}, {999982, 999983}};
     for (Size digits : sizes) {
         for (const auto& mq : fractions) {
@@ -483,7 +487,7 @@ TEST(FractionToDecimal, RefusesWhereTheDigitsAfterTheLastAreAllZerosOrNines)
 {
     Arena arena;
     const int guard = 64;
-    for (Size digits : {5, 19, 400, 3000}) {
+    for (Size digits : {5, 19, 400, 3000, 30011, 70000}) {
         Size n = limbs_for(digits, guard);
         Limbs three_eighths = fraction(3, 8, n);  // 0.375000...
         Limbs nines(std::size_t(n), limb_max);    // 0.999...
