@@ -16,7 +16,7 @@ const wchar_t RATED_QUESTION[] = L"The next step, %s MHz, is faster than the chi
 const wchar_t JOURNAL_QUESTION_HUNG[] = L"A search for %s did not end: the device hung in step %d, at %s.\n"
                                         L"Go on with the search from there? No shows its result.";
 const wchar_t JOURNAL_QUESTION[] =
-    L"A search for %s did not end after %d steps.\nGo on with the search from there? No shows its result.";
+    L"A search for %s did not end. Steps tested: %d.\nGo on with the search from there? No shows its result.";
 const wchar_t REGISTERS_NOT_BACK[] = L"The registers could not be set back to %s.";
 
 namespace {

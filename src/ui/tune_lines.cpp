@@ -192,7 +192,7 @@ void ended_lines(const SearchState& s, TuneLines* out)
     } else if (s.phase == SearchPhase::cancelled) {
         wsprintfW(text, L"Search cancelled in step %d", s.journal.step_count + 1);
         set(&out->lines[0], WARNING, text);
-        wsprintfW(text, L"%d steps tested", s.journal.step_count);
+        wsprintfW(text, L"Steps tested: %d", s.journal.step_count);
         set(&out->lines[1], QUIET, text);
     } else {
         wsprintfW(text, L"Search stopped in step %d", s.journal.step_count + 1);
@@ -209,7 +209,7 @@ void found_lines(const SearchState& s, TuneLines* out)
     format_search_goal(goal, s.journal);
     wsprintfW(text, L"A search for %s did not end", goal);
     set(&out->lines[0], WARNING, text);
-    wsprintfW(text, L"%d steps tested before", s.journal.step_count);
+    wsprintfW(text, L"Steps tested before: %d", s.journal.step_count);
     set(&out->lines[1], QUIET, text);
     set(&out->lines[2], QUIET, L"");
 }

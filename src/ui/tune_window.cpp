@@ -24,10 +24,12 @@ const wchar_t STRIP_TITLE[] = L"TUNING  -  stress test and searches";
 const UINT_PTR PROGRESS_TIMER = 3;
 const UINT PROGRESS_PERIOD_MS = 250;
 // Posted to the popup: the search waits for the owner before the rated clock; a search of an
-// earlier start waits for the owner's choice; the popup was activated.
+// earlier start waits for the owner's choice; the popup was activated; it has just opened.
 const UINT WM_TUNE_ASK_RATED = WM_APP + 4;
 const UINT WM_TUNE_OFFER_JOURNAL = WM_APP + 5;
 const UINT WM_TUNE_TAKE_FRONT = WM_APP + 6;
+// Posted once the popup is open, behind the front its activation took: the keys start here.
+const UINT WM_TUNE_FIRST_FOCUS = WM_APP + 7;
 
 const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
 const DWORD COMBO_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST;
@@ -45,6 +47,8 @@ HWND controls[TUNE_CONTROL_COUNT];
 HWND step_list = nullptr;
 // The owner's choices, kept from one opening to the next: indexes into the lengths, and the
 // voltages from the highest down.
+// The button that started what runs or ran last: the focus goes back to it from Cancel.
+int32_t last_started = TUNE_FASTEST;
 int32_t stress_choice = STRESS_LENGTH_DEFAULT;
 int32_t step_choice = SEARCH_STEP_LENGTH_DEFAULT;
 int32_t voltage_choice = 0;
@@ -152,8 +156,8 @@ void enable(int32_t control, bool on)
 
 // What can be pressed follows what runs: while a test runs only Cancel and Close.  Controls are
 // enabled before others are disabled, so that the focus of one that is disabled passes to the
-// next that can be pressed now: from Find fastest to Cancel as a search begins, from Cancel to
-// Apply proposal as it ends.
+// next that can be pressed now: from Find fastest to Cancel as a search begins.  From Cancel it
+// goes to Apply proposal when there is one, else back to the button that started the run.
 void update_controls()
 {
     bool on[TUNE_CONTROL_COUNT];
@@ -163,6 +167,11 @@ void update_controls()
     on[TUNE_CANCEL] = busy;
     on[TUNE_APPLY] = on[TUNE_SAVE] = tune_proposal_ready();
     on[TUNE_CLOSE] = true;
+    if (!on[TUNE_CANCEL] && controls[TUNE_CANCEL] != nullptr && GetFocus() == controls[TUNE_CANCEL]) {
+        int32_t next = on[TUNE_APPLY] ? TUNE_APPLY : last_started;
+        enable(next, true);
+        SetFocus(controls[next]);
+    }
     for (int32_t pass = 0; pass < 2; ++pass) {
         for (int32_t c = 0; c < TUNE_CONTROL_COUNT; ++c) {
             if (on[c] == (pass == 0))
@@ -273,6 +282,10 @@ bool starts_something(int id)
 void press(HWND window, int id)
 {
     TuneChoices c = current_choices();
+    for (int32_t i = 0; i < TUNE_CONTROL_COUNT; ++i) {
+        if (TUNE_CONTROL_IDS[i] == id && starts_something(id))
+            last_started = i;
+    }
     switch (id) {
     case IDC_TUNE_STRESS: tune_start_stress(window, c.stress_ms); break;
     case IDC_TUNE_FASTEST: tune_start_search(window, TuneKind::fastest_clock, c.step_ms, c.vddd_trg); break;
@@ -379,13 +392,20 @@ bool tune_key_filter(const MSG& message)
     return true;
 }
 
-// The popup is in front: it paints at once, and the keys start at Find fastest.
+LRESULT on_first_focus()
+{
+    SetFocus(controls[TUNE_FASTEST]);
+    return 0;
+}
+
+// The popup is in front: it paints at once, and the keys start at Find fastest once its
+// activation, which put the focus on the popup itself, is over.
 void popup_opened(HWND window)
 {
     popup = window;
     tune_view_opened();
     after_change(window);
-    SetFocus(controls[TUNE_FASTEST]);
+    PostMessageW(window, WM_TUNE_FIRST_FOCUS, 0, 0);
     UpdateWindow(window);
     if (search_state().phase == SearchPhase::found)
         PostMessageW(window, WM_TUNE_OFFER_JOURNAL, 0, 0);
@@ -423,6 +443,7 @@ LRESULT CALLBACK tune_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_TUNE_OFFER_JOURNAL: return on_offer_journal(window);
     case WM_ACTIVATE: return on_activate(window, message, wparam, lparam);
     case WM_TUNE_TAKE_FRONT: return on_take_front(window);
+    case WM_TUNE_FIRST_FOCUS: return on_first_focus();
     case WM_CLOSE: return on_close();
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
