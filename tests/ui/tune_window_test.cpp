@@ -24,6 +24,7 @@
 #include "ui/main_window.h"
 #include "ui/save_dialog.h"
 #include "ui/tune_actions.h"
+#include "ui/tune_chart.h"
 #include "ui/tune_layout.h"
 #include "ui/tune_window.h"
 #include "ui/window_state.h"
@@ -273,6 +274,41 @@ TEST_F(TuneWindowTest, AHangInTheJournalIsOfferedAtTheNextStartAndShownWithoutWr
               "at 508.2 MHz, 1.550 V");
     EXPECT_EQ(lines[1], "Search over: limit 480.0 MHz, 1.550 V; 508.2 MHz, 1.550 V hung; proposal 454.7 MHz, "
                         "1.550 V");
+}
+
+TEST_F(TuneWindowTest, TheWindowsChartShowsTheJournalsStepsOnBothScreens)
+{
+    write_journal(HUNG_JOURNAL);
+    tuning(
+        [] {
+            ASSERT_TRUE(wait_for([] { return phase_is(SearchPhase::over); }));
+            press(IDC_TUNE_CLOSE);
+        },
+        true);
+    ChartData data;
+    chart_data_now(&data);
+    ASSERT_EQ(data.count, 3);
+    ASSERT_TRUE(data.proposed);
+    for (SIZE screen : {tune_popup_size(640, 320), tune_popup_size(480, 272)}) {
+        SCOPED_TRACE(screen.cx);
+        Canvas canvas(screen.cx, screen.cy);
+        RECT client = {0, 0, screen.cx, screen.cy};
+        paint_tuning_window(canvas.dc(), client, GetTickCount());
+        GdiFlush();
+        ChartScale scale = chart_scale(canvas.dc(), compute_tune_layout(screen.cx, screen.cy).chart, data);
+        // Each step of the earlier start hollow in its verdict's colour, the proposal ringed.
+        for (int32_t i = 0; i < data.count; ++i) {
+            POINT p = chart_point(scale, data.marks[i].setting);
+            COLORREF colour = verdict_colour(data.marks[i].verdict);
+            RECT mark = canvas.bounds(
+                colour, {p.x - MARK_HALF, p.y - MARK_HALF, p.x + MARK_HALF + 1, p.y + MARK_HALF + 1});
+            EXPECT_EQ(mark.right - mark.left, 2 * MARK_HALF + 1) << i;
+            EXPECT_NE(canvas.pixel(p.x, p.y), colour) << i;
+        }
+        POINT p = chart_point(scale, data.proposal);
+        EXPECT_EQ(canvas.pixel(p.x - 2 * MARK_HALF - 1, p.y), CHART_PROPOSAL);
+        EXPECT_EQ(canvas.pixel(p.x + 2 * MARK_HALF + 1, p.y), CHART_PROPOSAL);
+    }
 }
 
 TEST_F(TuneWindowTest, ASearchLeftBetweenTwoStepsGoesOnWhenTheOwnerSaysYes)
