@@ -143,11 +143,11 @@ void tune_ask_rated()
     search_answer_rated(message_box(text, L"Confirm", QUESTION) == IDYES);
 }
 
-void tune_offer_journal(HWND window)
+bool tune_ask_about_journal()
 {
     const SearchState& s = search_state();
     if (s.phase != SearchPhase::found)
-        return;
+        return false;
     const TuneJournal& j = s.journal;
     wchar_t goal[TUNE_TEXT_UNITS], point[TUNE_TEXT_UNITS], text[MESSAGE_UNITS];
     format_search_goal(goal, j);
@@ -158,9 +158,16 @@ void tune_offer_journal(HWND window)
     } else {
         wsprintfW(text, JOURNAL_QUESTION, goal, j.step_count);
     }
+    return message_box(text, L"Confirm", QUESTION) == IDYES;
+}
+
+void tune_take_up_journal(HWND window, bool go_on)
+{
+    if (search_state().phase != SearchPhase::found)
+        return;
     showing = TuneShowing::search;
     end_reported = false;
-    if (message_box(text, L"Confirm", QUESTION) == IDYES)
+    if (go_on)
         search_continue_found(window);
     else
         search_show_found();

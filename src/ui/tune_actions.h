@@ -30,8 +30,10 @@ void tune_save_proposal();
 
 // The search waits before the rated clock: asks the owner and passes the answer on.
 void tune_ask_rated();
-// A search of an earlier start was found: asks whether to go on with it or to show its result.
-void tune_offer_journal(HWND window);
+// A search of an earlier start was found: asks whether to go on with it (true) or to show its
+// result; then the window that shows it carries the choice out.
+bool tune_ask_about_journal();
+void tune_take_up_journal(HWND window, bool go_on);
 // After a search's state changed: a search that stopped on a failure, or whose registers did not
 // go back, is reported in a box, once.
 void tune_report_end();

@@ -23,13 +23,11 @@ namespace {
 const wchar_t STRIP_TITLE[] = L"TUNING  -  stress test and searches";
 const UINT_PTR PROGRESS_TIMER = 3;
 const UINT PROGRESS_PERIOD_MS = 250;
-// Posted to the popup: the search waits for the owner before the rated clock; a search of an
-// earlier start waits for the owner's choice; the popup was activated; it has just opened.
+// Posted to the popup: the search waits for the owner before the rated clock; the popup was
+// activated; it has just opened, and the keys start once its activation is over.
 const UINT WM_TUNE_ASK_RATED = WM_APP + 4;
-const UINT WM_TUNE_OFFER_JOURNAL = WM_APP + 5;
-const UINT WM_TUNE_TAKE_FRONT = WM_APP + 6;
-// Posted once the popup is open, behind the front its activation took: the keys start here.
-const UINT WM_TUNE_FIRST_FOCUS = WM_APP + 7;
+const UINT WM_TUNE_TAKE_FRONT = WM_APP + 5;
+const UINT WM_TUNE_FIRST_FOCUS = WM_APP + 6;
 
 const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
 const DWORD COMBO_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST;
@@ -52,6 +50,9 @@ int32_t last_started = TUNE_FASTEST;
 int32_t stress_choice = STRESS_LENGTH_DEFAULT;
 int32_t step_choice = SEARCH_STEP_LENGTH_DEFAULT;
 int32_t voltage_choice = 0;
+// The owner's answer about a search an earlier start left, for the popup to carry out.
+bool journal_answered = false;
+bool journal_go_on = false;
 
 bool is_combo(int32_t control)
 {
@@ -348,13 +349,6 @@ LRESULT on_ask_rated(HWND window)
     return 0;
 }
 
-LRESULT on_offer_journal(HWND window)
-{
-    tune_offer_journal(window);
-    after_change(window);
-    return 0;
-}
-
 LRESULT on_activate(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     LRESULT result = DefWindowProcW(window, message, wparam, lparam);
@@ -404,11 +398,13 @@ void popup_opened(HWND window)
 {
     popup = window;
     tune_view_opened();
+    if (journal_answered) {
+        journal_answered = false;
+        tune_take_up_journal(window, journal_go_on);
+    }
     after_change(window);
     PostMessageW(window, WM_TUNE_FIRST_FOCUS, 0, 0);
     UpdateWindow(window);
-    if (search_state().phase == SearchPhase::found)
-        PostMessageW(window, WM_TUNE_OFFER_JOURNAL, 0, 0);
 }
 
 }  // namespace
@@ -440,7 +436,6 @@ LRESULT CALLBACK tune_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_STRESS_PROGRESS: return on_timer(window, PROGRESS_TIMER);
     case WM_STRESS_OVER: return on_stress_over(window, message, wparam);
     case WM_TUNE_ASK_RATED: return on_ask_rated(window);
-    case WM_TUNE_OFFER_JOURNAL: return on_offer_journal(window);
     case WM_ACTIVATE: return on_activate(window, message, wparam, lparam);
     case WM_TUNE_TAKE_FRONT: return on_take_front(window);
     case WM_TUNE_FIRST_FOCUS: return on_first_focus();
@@ -474,6 +469,12 @@ void open_tuning_at_start(bool asked)
     JournalCheck check = search_check_journal(&message);
     if (check == JournalCheck::set_aside)
         message_box(message, L"Warning", MB_OK | MB_ICONWARNING);
+    // The question comes before the popup, so that the popup opens on the owner's choice.
+    if (check == JournalCheck::found) {
+        journal_go_on = tune_ask_about_journal();
+        journal_answered = true;
+    }
     if (check == JournalCheck::found || asked)
         open_tuning_window();
+    journal_answered = false;
 }

@@ -12,9 +12,10 @@ const wchar_t TUNE_WINDOW_TITLE[] = L"Tuning";
 // Opens the tuning window over the main window and returns once it is closed.  Closing it, or
 // the program's quit, ends what runs first: the registers go back and the journal goes.
 void open_tuning_window();
-// For the main window's start: reads the tuning journal.  A search that an earlier start left
-// opens the tuning window, which offers its result or to go on with it; a journal that cannot
-// be trusted is set aside with a message.  Then, when asked (/tune), the tuning window opens.
+// For the main window's start: reads the tuning journal.  Of a search that an earlier start
+// left, the owner is asked whether to go on with it or to see its result, and the tuning window
+// opens on the answer; a journal that cannot be trusted is set aside with a message.  When asked
+// (/tune), the tuning window opens in any case.
 void open_tuning_at_start(bool asked);
 
 // The popup while it is open, else null.
