@@ -275,6 +275,15 @@ halyx_stop_display() {
     HALYX_XVFB_PID=""
 }
 
+# For an end-to-end test: ./halyx and ./halyx-soc on a device of the test's own, $HALYX_BUILD/$1,
+# whatever device the caller uses; what ends Wine there (a hang, the display's clean-up) ends
+# that device's Wine only, not the default prefix's.
+halyx_test_device() {
+    unset HALYX_SOC
+    export HALYX_DEVICE="$HALYX_BUILD/$1"
+    export WINEPREFIX="$HALYX_DEVICE"
+}
+
 # Waits until "$@" succeeds, looking every tenth of a second, for at most $1 seconds; fails
 # when it never did.  For tests that wait on what the screen or the chip shows.
 halyx_wait_for() {

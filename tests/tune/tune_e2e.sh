@@ -11,10 +11,7 @@
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/common.sh"
-unset HALYX_SOC
-export HALYX_DEVICE="$HALYX_BUILD/tune-e2e-device"
-# The hang and the display's clean-up at the end end this device's Wine, not the default prefix's.
-export WINEPREFIX="$HALYX_DEVICE"
+halyx_test_device tune-e2e-device
 pictures=${TUNE_E2E_PICTURES:-}
 HANG_RED=FF5050   # a hung step on the chart, and the line of the limit under the result
 fail() {
