@@ -275,6 +275,15 @@ halyx_stop_display() {
     HALYX_XVFB_PID=""
 }
 
+# For an end-to-end test: ./halyx and ./halyx-soc on a device of the test's own, $HALYX_BUILD/$1,
+# whatever device the caller uses; what ends Wine there (a hang, the display's clean-up) ends
+# that device's Wine only, not the default prefix's.
+halyx_test_device() {
+    unset HALYX_SOC
+    export HALYX_DEVICE="$HALYX_BUILD/$1"
+    export WINEPREFIX="$HALYX_DEVICE"
+}
+
 # Waits until "$@" succeeds, looking every tenth of a second, for at most $1 seconds; fails
 # when it never did.  For tests that wait on what the screen or the chip shows.
 halyx_wait_for() {
@@ -314,14 +323,15 @@ halyx_colour_centre() {
     echo "$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))"
 }
 
-# The centre on the screen of the main window's button with this caption, found by its face
-# colour (the look of each button, src/ui/buttons.cpp); fails when it is not on the screen, as a
-# disabled button is not.
+# The centre on the screen of the button with this caption, found by its face colour (the look of
+# each button, src/ui/buttons.cpp): the main window's, or the tuning window's, which covers the
+# main window's buttons; fails when it is not on the screen, as a disabled button is not.
 halyx_button_centre() {
     local face
     case "$1" in
-        Refresh) face=C8DEF8 ;; Default) face=F8E2BC ;; Apply) face=28A03C ;;
-        Save) face=D6EEC8 ;; Benchmark) face=E0CEF4 ;; Close) face=F6C8C8 ;;
+        Refresh | "Find fastest") face=C8DEF8 ;; Default | "Lowest voltage") face=F8E2BC ;;
+        Apply | "Apply proposal") face=28A03C ;; Save | "Save proposal") face=D6EEC8 ;;
+        Benchmark | Stress) face=E0CEF4 ;; Close) face=F6C8C8 ;;
         *) return 1 ;;
     esac
     halyx_colour_centre "$face"
@@ -340,12 +350,12 @@ halyx_click_button() {
     done
 }
 
-# Closes the program's popups (the benchmark, the save dialog) with Escape, as their user would;
-# the benchmark takes it only once its run is over.  Gives up after 60 s.
+# Closes the program's popups (the benchmark, the save dialog, the tuning window) with Escape, as
+# their user would; the benchmark takes it only once its run is over.  Gives up after 60 s.
 halyx_close_popups() {
     local popup i
     for i in $(seq 300); do
-        popup=$(xdotool search --onlyvisible --name '^(Benchmark|Save profile)$' 2>/dev/null | head -n 1)
+        popup=$(xdotool search --onlyvisible --name '^(Benchmark|Save profile|Tuning)$' 2>/dev/null | head -n 1)
         [ -z "$popup" ] && return 0
         xdotool windowfocus --sync "$popup" key Escape 2>/dev/null
         sleep 0.2
@@ -355,7 +365,7 @@ halyx_close_popups() {
 
 # Waits (at most 30 s) until the main window of the program ($2, a process id) is on the screen
 # and its picture has settled; with a button's caption as $3 clicks that button and waits again;
-# writes a PNG of the whole screen to $1, then closes what the click opened and the window with
+# writes a PNG of the whole screen to $1, then closes the popups that are open and the window with
 # Escape and Alt+F4 as its user would.
 halyx_screenshot_main_window() {
     local file="$1" program="$2" button="${3:-}" window="" i
@@ -372,6 +382,6 @@ halyx_screenshot_main_window() {
         halyx_screen_settled
     fi
     import -window root "$file" || return 1
-    [ -n "$button" ] && halyx_close_popups
+    halyx_close_popups
     xdotool windowfocus --sync "$window" key alt+F4 2>/dev/null || xdotool key alt+F4
 }

@@ -53,10 +53,9 @@ struct WindowClass {
     bool face_background;
 };
 const WindowClass WINDOW_CLASSES[] = {
-    {MAIN_WINDOW_CLASS, main_wnd_proc, true},
-    {PANEL_CLASS, panel_wnd_proc, false},
-    {INPUT_CLASS, save_dialog_proc, false},
-    {BENCH_WINDOW_CLASS, bench_wnd_proc, false},
+    {MAIN_WINDOW_CLASS, main_wnd_proc, true},  {PANEL_CLASS, panel_wnd_proc, false},
+    {INPUT_CLASS, save_dialog_proc, false},    {BENCH_WINDOW_CLASS, bench_wnd_proc, false},
+    {TUNE_WINDOW_CLASS, tune_wnd_proc, false},
 };
 
 HMENU control_id(int id)
@@ -240,8 +239,7 @@ LRESULT on_activate(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 // over it: the popup takes the front and the focus, as the main window takes no input.
 LRESULT on_take_front(HWND window)
 {
-    if (GetActiveWindow() == window && !bring_popup_to_front())
-        restore_focus(window);
+    take_front(window);
     return 0;
 }
 
@@ -345,8 +343,7 @@ int run_main_window(bool open_tuning)
         bridge_close();
         return 0;
     }
-    if (open_tuning)
-        open_tuning_window();
+    open_tuning_at_start(open_tuning);
     return run_message_loop();
 }
 

@@ -12,7 +12,7 @@ const wchar_t MAIN_WINDOW_CLASS[] = L"HalyxMainWnd";
 // first when asked; the result is the program's exit code.
 int run_main_window(bool open_tuning);
 
-// The parts of run_main_window: the common controls, the font set and the four window classes
+// The parts of run_main_window: the common controls, the font set and the window classes
 // (false when a class cannot be registered); creating and showing the main window (null when
 // it cannot be created); the message loop until the quit message.
 bool init_window_classes();

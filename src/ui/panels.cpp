@@ -5,20 +5,7 @@
 
 namespace {
 
-const COLORREF WARNING_RED = RGB(0xD7, 0x00, 0x00);
-const COLORREF LOW_AMBER = RGB(0xE1, 0x87, 0x00);
-
-// The header.
-const COLORREF MAKER_BLUE = RGB(0xAA, 0xD2, 0xFF);
-
-// The PROFILE label.
-const COLORREF LABEL_FACE = RGB(0xCD, 0xDC, 0xF2);
-const COLORREF LABEL_TEXT = RGB(0x00, 0x1E, 0x5A);
-
 // The cards.
-const COLORREF CARD_TITLE = RGB(0x46, 0x46, 0x46);
-const COLORREF CARD_VALUE = RGB(0x00, 0x28, 0x6E);
-const COLORREF CARD_SECONDARY = RGB(0x6E, 0x6E, 0x6E);
 const int32_t CARD_MARGIN = 8;
 const int32_t CARD_TITLE_Y = 5;
 const int32_t CARD_CORNER_INSET = 7;  // right edge and top of the corner text
@@ -27,14 +14,6 @@ const int32_t CARD_CORNER_GAP = 24;  // least room between the title and the sec
 const int32_t CARD_TEXT_UNITS = 32;
 
 // The status panel.
-const COLORREF STATUS_FACE = RGB(0x08, 0x10, 0x1E);
-const COLORREF STATUS_LABEL = RGB(0x78, 0xA0, 0xCD);
-const COLORREF CLOCK_GREEN = RGB(0x5A, 0xFF, 0x78);
-const COLORREF CLOCK_AMBER = RGB(0xFF, 0xBE, 0x28);
-const COLORREF VALUE_RED = RGB(0xFF, 0x50, 0x50);
-const COLORREF VDDD_CYAN = RGB(0x6E, 0xE1, 0xFF);
-const COLORREF READBACK_BLUE = RGB(0x96, 0xAC, 0xCD);
-const COLORREF READBACK_RED = RGB(0xFF, 0x6E, 0x6E);
 const int32_t STATUS_X = 12;
 const int32_t STATUS_LABEL_Y = 4;
 const int32_t STATUS_NUMBER_Y = 14;

@@ -7,10 +7,7 @@
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/common.sh"
-unset HALYX_SOC
-export HALYX_DEVICE="$HALYX_BUILD/bench-e2e-device"
-# The display's clean-up at the end ends this device's Wine, not the default prefix's.
-export WINEPREFIX="$HALYX_DEVICE"
+halyx_test_device bench-e2e-device
 VERDICT_GREEN=009628
 FAILURE_RED=D70000
 OK_GREEN=28A03C   # the popup's OK; Apply, of the same face, is disabled while nothing is pending

@@ -6,10 +6,7 @@
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/common.sh"
-unset HALYX_SOC
-export HALYX_DEVICE="$HALYX_BUILD/guard-e2e-device"
-# Whatever ends Wine here (the hang below, the display's end) ends this device's Wine only.
-export WINEPREFIX="$HALYX_DEVICE"
+halyx_test_device guard-e2e-device
 fail() {
     echo "FAILED: $*" >&2
     exit 1
