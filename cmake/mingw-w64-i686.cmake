@@ -1,6 +1,6 @@
-# Cross build for the Windows side as a 32-bit program, the width of Windows CE: mingw-w64,
-# i686, posix threads.  Running it needs 32-bit Wine, which is optional; the build alone
-# catches pointer truncation and LONG / LONG_PTR slips.
+# Cross build for the Windows side as 32-bit programs, the width of Windows CE: mingw-w64,
+# i686, posix threads.  The build catches pointer truncation and LONG / LONG_PTR slips; its tests
+# and tools run under 32-bit Wine (wine32:i386), in 32-bit prefixes.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
@@ -10,6 +10,4 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-if(EXISTS /usr/lib/wine/wine)
-  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)
-endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)

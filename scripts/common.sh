@@ -2,9 +2,8 @@
 # Wine's environment and a private virtual display.  Sourced, not run.
 
 HALYX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-HALYX_BUILD="$HALYX_ROOT/build/windows"
-HALYX_BIN="$HALYX_BUILD/bin"
-WINE64=/usr/lib/wine/wine64
+# One Wine server serves the programs of a prefix of either width.
+HALYX_WINESERVER=/usr/lib/wine/wineserver
 
 # The launcher's own exit codes, above the program's 0 to 5, so that a script that reads the
 # program's code never takes a failure of the launcher for one of the program's results.
@@ -30,11 +29,29 @@ halyx_fail() {
     exit "$code"
 }
 
+# Selects the Windows build that ./halyx, ./halyx-soc and the end-to-end tests run, by its preset
+# ($1): windows, 64-bit, or windows-i686, 32-bit programs as on the handheld, which run under
+# 32-bit Wine in prefixes of their own kind.  Sets HALYX_BUILD and HALYX_BIN, the build's folders;
+# HALYX_WINE, the Wine loader of its programs; HALYX_WINEARCH, the kind of its prefixes; and
+# HALYX_DEVICE_NAME, the folder of the user's own device of that width.  Fails for another name.
+halyx_select_preset() {
+    case "$1" in
+        windows) HALYX_WINE=/usr/lib/wine/wine64 HALYX_WINEARCH=win64 HALYX_DEVICE_NAME=device ;;
+        windows-i686) HALYX_WINE=/usr/lib/wine/wine HALYX_WINEARCH=win32 HALYX_DEVICE_NAME=device-i686 ;;
+        *) return 1 ;;
+    esac
+    export HALYX_PRESET=$1
+    HALYX_BUILD="$HALYX_ROOT/build/$1"
+    HALYX_BIN="$HALYX_BUILD/bin"
+}
+halyx_select_preset "${HALYX_PRESET:-windows}" ||
+    halyx_fail $HALYX_EXIT_USAGE "HALYX_PRESET must be windows or windows-i686, not \"$HALYX_PRESET\""
+
 # Ends the launcher after a program that the simulated chip's hang ended (its exit code was
 # HALYX_EXIT_HUNG), saying where the chip hung, from its state file's hang record.
 halyx_hung() {
     local record point
-    record=$(halyx_unlocked "$WINE64" "$HALYX_BIN/halyx-soc.exe" hang 2>/dev/null </dev/null)
+    record=$(halyx_unlocked "$HALYX_WINE" "$HALYX_BIN/halyx-soc.exe" hang 2>/dev/null </dev/null)
     if [[ "$record" =~ ^hung\ at\ ([0-9.]+\ MHz,\ [0-9.]+\ V), ]]; then
         point=" at ${BASH_REMATCH[1]}"
     else
@@ -50,8 +67,9 @@ halyx_unlocked() {
 }
 
 HALYX_PACKAGES="wine wine64 g++-mingw-w64-x86-64-posix xvfb xauth ninja-build cmake g++ googletest libmpfr-dev libssl-dev clang-format xdotool imagemagick"
-# The fuzz targets (clang with libFuzzer), the 32-bit Windows build, the ARM build and its emulator.
-HALYX_PACKAGES="$HALYX_PACKAGES clang libclang-rt-14-dev g++-mingw-w64-i686-posix g++-arm-linux-gnueabi qemu-user"
+# The fuzz targets (clang with libFuzzer), the 32-bit Windows build and the Wine that runs it,
+# the ARM build and its emulator.
+HALYX_PACKAGES="$HALYX_PACKAGES clang libclang-rt-14-dev g++-mingw-w64-i686-posix wine32:i386 g++-arm-linux-gnueabi qemu-user"
 
 halyx_missing_packages() {
     local missing="" p
@@ -61,16 +79,39 @@ halyx_missing_packages() {
     echo "$missing"
 }
 
-# Installs what is missing when run as root; otherwise prints the one line that does.
+# The architectures that packages of "$@" (name:arch) need and dpkg does not know yet.
+halyx_new_architectures() {
+    local p arch known
+    known=" $(dpkg --print-architecture 2>/dev/null) $(dpkg --print-foreign-architectures 2>/dev/null | tr '\n' ' ') "
+    for p in "$@"; do
+        [[ "$p" == *:* ]] || continue
+        arch=${p##*:}
+        [[ "$known" == *" $arch "* ]] && continue
+        known="$known$arch "
+        echo "$arch"
+    done
+}
+
+# Installs what is missing when run as root; otherwise prints the one line that does.  A package
+# of another architecture (wine32:i386) first has that architecture added to dpkg.
 halyx_ensure_packages() {
-    local missing
+    local missing arch add="" add_line=""
     missing=$(halyx_missing_packages)
     [ -z "$missing" ] && return 0
+    for arch in $(halyx_new_architectures $missing); do
+        add="$add $arch"
+        add_line="${add_line}sudo dpkg --add-architecture $arch && "
+    done
     if [ "$(id -u)" = 0 ]; then
         echo "Installing:$missing" >&2
         export DEBIAN_FRONTEND=noninteractive
+        for arch in $add; do
+            dpkg --add-architecture "$arch" || halyx_fail $HALYX_EXIT_PACKAGES "adding the architecture $arch to dpkg failed"
+        done
         apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >&2 ||
             halyx_fail $HALYX_EXIT_PACKAGES "installing the packages failed:$missing"
+    elif [ -n "$add_line" ]; then
+        halyx_fail $HALYX_EXIT_PACKAGES "packages are missing; run: ${add_line}sudo apt-get update && sudo apt-get install -y$missing"
     else
         halyx_fail $HALYX_EXIT_PACKAGES "packages are missing; run: sudo apt-get install -y$missing"
     fi
@@ -80,43 +121,95 @@ halyx_jobs() {
     nproc 2>/dev/null || echo 2
 }
 
-# Configures (once) and builds the Windows preset; extra arguments are build targets.  Runs of
-# ./halyx and ./test in one checkout share the build folder, and two builds at once in one
-# folder break each other: a lock beside it lets one build at a time.
-halyx_build_windows() {
-    mkdir -p "$HALYX_BUILD" || return 1
+# Configures (once) and builds the preset $1; further arguments are build targets.  Without
+# targets the build's output is shown, with them only when it fails.  Runs of ./halyx and ./test
+# in one checkout share the build folders, and two builds at once in one folder break each other:
+# a lock beside each lets one build at a time.
+halyx_build() {
+    local preset=$1 folder="$HALYX_ROOT/build/$1"
+    shift
+    mkdir -p "$folder" || return 1
     (
-        exec 9>>"$HALYX_BUILD/.build.lock" || exit 1
-        flock -w "$HALYX_LOCK_WAIT" 9 || { echo "halyx: another build held $HALYX_BUILD for $HALYX_LOCK_WAIT s" >&2; exit 1; }
-        if [ ! -f "$HALYX_BUILD/build.ninja" ]; then
-            halyx_unlocked cmake --preset windows -S "$HALYX_ROOT" >/dev/null || exit 1
+        exec 9>>"$folder/.build.lock" || exit 1
+        flock -w "$HALYX_LOCK_WAIT" 9 || { echo "halyx: another build held $folder for $HALYX_LOCK_WAIT s" >&2; exit 1; }
+        if [ ! -f "$folder/build.ninja" ]; then
+            halyx_unlocked cmake --preset "$preset" -S "$HALYX_ROOT" >/dev/null || exit 1
         fi
+        local jobs="-j$(halyx_jobs)"
         if [ $# -gt 0 ]; then
-            halyx_unlocked cmake --build "$HALYX_BUILD" --target "$@" -- -j"$(halyx_jobs)" >/dev/null || {
-                halyx_unlocked cmake --build "$HALYX_BUILD" --target "$@" >&2; exit 1; }
+            halyx_unlocked cmake --build "$folder" --target "$@" -- "$jobs" >/dev/null || {
+                halyx_unlocked cmake --build "$folder" --target "$@" >&2; exit 1; }
         else
-            halyx_unlocked cmake --build "$HALYX_BUILD" -- -j"$(halyx_jobs)"
+            halyx_unlocked cmake --build "$folder" -- "$jobs"
         fi
     )
+}
+
+# The same for the selected Windows build (halyx_select_preset).
+halyx_build_windows() {
+    halyx_build "$HALYX_PRESET" "$@"
 }
 
 # Wine without its desktop-integration prompts (Mono, Gecko) and, unless asked, without debug output.
 halyx_wine_env() {
     export WINEDEBUG="${WINEDEBUG:--all}"
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    export WINEARCH=win64
-    export WINELOADER="$WINE64"
+    export WINEARCH="$HALYX_WINEARCH"
+    export WINELOADER="$HALYX_WINE"
 }
 
-# Creates the Wine prefix named by $1 if it does not exist yet; fails when it cannot.
+# Boots a new Wine prefix, of the selected build's kind, in the folder $1.
+halyx_wineboot() {
+    mkdir -p "$1" || return 1
+    WINEPREFIX="$1" halyx_unlocked "$HALYX_WINE" wineboot -i </dev/null >/dev/null 2>&1
+    WINEPREFIX="$1" halyx_unlocked "$HALYX_WINESERVER" -w
+    [ -f "$1/system.reg" ]
+}
+
+# The selected build's pristine prefix, booted once (under a lock, for runs that start at once)
+# and never run in: the suite's many prefixes are copies of it.  wineboot takes ten seconds or
+# more and writes a gigabyte of Wine's DLLs into every prefix; a copy takes a second, and links
+# those DLLs (windows/system32 and syswow64, which Wine and the programs only read) to the
+# template's instead of copying them.
+HALYX_PREFIX_TEMPLATE_DIRS="drive_c/windows/system32 drive_c/windows/syswow64"
+halyx_prefix_template() {
+    local template="$HALYX_BUILD/wine-template"
+    [ -f "$template/system.reg" ] && return 0
+    mkdir -p "$HALYX_BUILD" || return 1
+    (
+        exec 9>>"$HALYX_BUILD/.wine-template.lock" && flock -w "$HALYX_LOCK_WAIT" 9 || exit 1
+        [ -f "$template/system.reg" ] && exit 0
+        rm -rf "$template.new"
+        halyx_wineboot "$template.new" && mv -T "$template.new" "$template"
+    )
+}
+
+# Copies the template into the folder $1, which may already hold other files (a device's locks,
+# its program folder).  system.reg, by which a prefix is known to exist, comes last.  The
+# template's "wineserver" file names the folder of its Wine server's socket: each copy gets a
+# folder of its own at its first start.
+halyx_copy_prefix() {
+    local template="$HALYX_BUILD/wine-template" to=$1 d
+    local exclude=(--exclude=./system.reg --exclude=./wineserver)
+    for d in $HALYX_PREFIX_TEMPLATE_DIRS; do exclude+=("--exclude=./$d"); done
+    mkdir -p "$to" && tar -C "$template" "${exclude[@]}" -cf - . | tar -C "$to" -xf - || return 1
+    for d in $HALYX_PREFIX_TEMPLATE_DIRS; do
+        [ -d "$template/$d" ] || continue
+        rm -rf "${to:?}/$d" && cp -al "$template/$d" "$to/$d" || return 1
+    done
+    cp -p "$template/system.reg" "$to/system.reg"
+}
+
+# Creates the Wine prefix named by $1, of the selected build's kind, if it does not exist yet:
+# a copy of the template where the two share a file system, else booted there.  Fails (1) when
+# it cannot, and (2) when the prefix there is of the other width, which Wine would refuse to run
+# the build's programs in.
 halyx_ensure_prefix() {
     export WINEPREFIX="$1"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        mkdir -p "$WINEPREFIX" || return 1
-        halyx_unlocked "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
-        halyx_unlocked /usr/lib/wine/wineserver -w
-        [ -f "$WINEPREFIX/system.reg" ] || return 1
+        { halyx_prefix_template && halyx_copy_prefix "$WINEPREFIX" 2>/dev/null; } || halyx_wineboot "$WINEPREFIX" || return 1
     fi
+    grep -q "^#arch=$HALYX_WINEARCH\$" "$WINEPREFIX/system.reg" || return 2
 }
 
 # Without a window manager (a private virtual display) Wine waits two seconds for one at every
@@ -125,10 +218,10 @@ halyx_ensure_prefix() {
 halyx_prefix_unmanaged() {
     local marker="$WINEPREFIX/.halyx-unmanaged"
     if [ "$1" = yes ] && [ ! -f "$marker" ]; then
-        halyx_unlocked "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
+        halyx_unlocked "$HALYX_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
             touch "$marker"
     elif [ "$1" = no ] && [ -f "$marker" ]; then
-        halyx_unlocked "$WINE64" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 && rm -f "$marker"
+        halyx_unlocked "$HALYX_WINE" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 && rm -f "$marker"
     fi
 }
 
@@ -137,9 +230,14 @@ halyx_prefix_unmanaged() {
 # keep the standard handles of the program whose start launched them: started by a test program,
 # they would hold its output pipe open, and ctest, which waits for that pipe to close, would
 # wait for good.  Started here, they hold nothing but /dev/null.
+# A Wine program that finds no server starts one that ends as soon as the last program has ended
+# (Debian's wineserver runs with -p0), and one that starts while that server ends loses its
+# connection ("wine client error:0: recvmsg: Connection reset by peer").  A server that is
+# still there keeps `wineserver -p` from starting: it is waited for first.
 halyx_start_wine_server() {
-    halyx_unlocked /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
-    halyx_unlocked "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
+    halyx_unlocked "$HALYX_WINESERVER" -w </dev/null >/dev/null 2>&1
+    halyx_unlocked "$HALYX_WINESERVER" -p </dev/null >/dev/null 2>&1
+    halyx_unlocked "$HALYX_WINE" cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 HALYX_XVFB_PID=""
@@ -172,7 +270,7 @@ halyx_private_display() {
 
 halyx_stop_display() {
     # Wine's own processes on that display (its desktop) end with the display.
-    [ -n "$HALYX_XVFB_PID" ] && /usr/lib/wine/wineserver -k 2>/dev/null
+    [ -n "$HALYX_XVFB_PID" ] && "$HALYX_WINESERVER" -k 2>/dev/null
     [ -n "$HALYX_XVFB_PID" ] && kill "$HALYX_XVFB_PID" 2>/dev/null
     HALYX_XVFB_PID=""
 }

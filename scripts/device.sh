@@ -14,9 +14,10 @@
 HALYX_DEVICE_DIR=""
 HALYX_SESSION_JOINED=0
 
-# The device folder: HALYX_DEVICE, relative to the caller's folder, or the user's own device.
+# The device folder: HALYX_DEVICE, relative to the caller's folder, or the user's own device of
+# the selected build's width.
 halyx_device_path() {
-    local device="${HALYX_DEVICE:-${XDG_DATA_HOME:-$HOME/.local/share}/halyx/device}"
+    local device="${HALYX_DEVICE:-${XDG_DATA_HOME:-$HOME/.local/share}/halyx/$HALYX_DEVICE_NAME}"
     [[ "$device" = /* ]] || device="$PWD/$device"
     realpath -m -s -- "$device"
 }
@@ -53,8 +54,8 @@ halyx_session_write() {
 halyx_session_end() {
     local display xvfb size
     read -r display xvfb size <<<"$(halyx_session_record)"
-    WINEPREFIX="$HALYX_DEVICE_DIR" halyx_unlocked /usr/lib/wine/wineserver -k 2>/dev/null
-    WINEPREFIX="$HALYX_DEVICE_DIR" halyx_unlocked /usr/lib/wine/wineserver -w 2>/dev/null
+    WINEPREFIX="$HALYX_DEVICE_DIR" halyx_unlocked "$HALYX_WINESERVER" -k 2>/dev/null
+    WINEPREFIX="$HALYX_DEVICE_DIR" halyx_unlocked "$HALYX_WINESERVER" -w 2>/dev/null
     # The recorded process is ended only while it is still that display's Xvfb.
     if [ "$xvfb" != - ] && [ "$(cat /proc/"$xvfb"/comm 2>/dev/null)" = Xvfb ]; then
         kill "$xvfb" 2>/dev/null
@@ -97,8 +98,12 @@ halyx_device_enter() {
     trap 'exit 143' TERM
     while :; do
         halyx_device_lock
-        halyx_ensure_prefix "$HALYX_DEVICE_DIR" ||
-            halyx_fail $HALYX_EXIT_DEVICE "cannot create the simulated device in $HALYX_DEVICE_DIR (wineboot failed)"
+        halyx_ensure_prefix "$HALYX_DEVICE_DIR"
+        case $? in
+            0) ;;
+            2) halyx_fail $HALYX_EXIT_DEVICE "the device $HALYX_DEVICE_DIR is not a $HALYX_WINEARCH device, which the build $HALYX_PRESET needs; name another HALYX_DEVICE" ;;
+            *) halyx_fail $HALYX_EXIT_DEVICE "cannot create the simulated device in $HALYX_DEVICE_DIR (wineboot failed)" ;;
+        esac
         if flock -n -x 8; then
             HALYX_SESSION_JOINED=1
             # Alone on the device: whatever is left of an earlier session (a run that was killed)

@@ -7,8 +7,10 @@
 namespace {
 
 const uint32_t SPINS_BEFORE_YIELD = 64;
-// How often a waiter looks whether the holder still exists; a rare look keeps waiting cheap.
-const uint32_t SPINS_PER_OWNER_CHECK = 1u << 14;
+// How often a waiter looks whether the holder still exists: rarely, which keeps waiting cheap,
+// and by the clock, not by a count of spins, whose yields take a time slice each on a busy
+// machine (16384 of them took longer than ten seconds on two loaded cores).
+const DWORD OWNER_CHECK_MS = 20;
 const int PROCESS_ID_SHIFT = 32;
 
 // This process's own lock word, found on first use (the same value whichever thread finds it).
@@ -69,6 +71,7 @@ bool soc_process_start(HANDLE process, uint64_t* start_time)
 void soc_lock(SocState* state)
 {
     const LONG64 self = soc_self_word();
+    DWORD looked = GetTickCount();
     for (uint32_t spins = 1;; ++spins) {
         LONG64 owner = state->lock;
         if (owner == 0) {
@@ -77,7 +80,11 @@ void soc_lock(SocState* state)
             continue;
         }
         // A word of this process's id is judged at once: no system call is needed for it.
-        bool look = spins % SPINS_PER_OWNER_CHECK == 0 || soc_word_process_id(owner) == GetCurrentProcessId();
+        bool look = soc_word_process_id(owner) == GetCurrentProcessId();
+        if (!look && GetTickCount() - looked >= OWNER_CHECK_MS) {
+            look = true;
+            looked = GetTickCount();
+        }
         if (look && owner != self && soc_process_gone(owner) &&
             InterlockedCompareExchange64(&state->lock, self, owner) == owner) {
             return;

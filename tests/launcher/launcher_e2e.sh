@@ -32,6 +32,7 @@ stub() {
 stub packages dpkg-query 'exit 1' # no package installed
 stub packages id 'echo 1000'      # not root: nothing is installed, the line to run is printed
 stub build cmake 'exit 1'
+stub built cmake 'exit 0' # a build that is there already
 stub display Xvfb 'exit 1'
 
 # Runs "$@" (after `env`) and checks its exit code ($2) and that stderr's lines of the launcher
@@ -56,6 +57,12 @@ printf 'CPUFRAC=16\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n' >"$folder/profiles/fast.ini"
 #               case                                 code  message
 expect_failure "HALYX_SCREEN not WxH"                125 "HALYX_SCREEN must be WIDTHxHEIGHT" \
     HALYX_SCREEN=large "$root/halyx" fast
+expect_failure "HALYX_PRESET not a Windows build"    125 "HALYX_PRESET must be windows or windows-i686, not \"arm\"" \
+    HALYX_PRESET=arm "$root/halyx-soc" status
+# The build of the other width on this device: Wine would refuse to run it there.
+other=$([ "$HALYX_PRESET" = windows ] && echo windows-i686 || echo windows)
+expect_failure "a device of the other width"         122 "the device $scratch/device is not a .* device, which the build $other needs" \
+    PATH="$scratch/stubs/built:$PATH" HALYX_PRESET=$other "$root/halyx" fast
 expect_failure "--screenshot without a file"         125 "usage: ./halyx --screenshot" \
     "$root/halyx" --screenshot
 expect_failure "relative device inside a file"       122 "HALYX_DEVICE $scratch/not-a-folder/device cannot be used" \
@@ -72,8 +79,9 @@ expect_failure "the display does not start"          123 "the private display of
     PATH="$scratch/stubs/display:$PATH" "$root/halyx" fast
 expect_failure "the window outlives the timeout"     124 "ran longer than HALYX_WATCH_TIMEOUT=2 s and was stopped" \
     HALYX_WATCH_TIMEOUT=2 "$root/halyx"
-expect_failure "the program file is not there"       126 "could not be started" \
-    WINEPREFIX="$scratch/device" "$WINE64" "$HALYX_BIN/halyx-watch.exe" 'C:\Program Files\Halyx\Missing.exe'
+expect_failure "the program file is not there"       126 \
+    "could not be started on the device: error 2 (.*), command line: \"C:.Program Files.Halyx.Missing.exe\" a \"b c\"[[:cntrl:]]*$" \
+    WINEPREFIX="$scratch/device" "$HALYX_WINE" "$HALYX_BIN/halyx-watch.exe" 'C:\Program Files\Halyx\Missing.exe' a "b c"
 
 # A copy that fails is an error, not a run beside the old file: a folder where the file goes.
 rm -rf "$folder/Mantis.dll" && mkdir -p "$folder/Mantis.dll/in the way"

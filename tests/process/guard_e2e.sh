@@ -37,7 +37,7 @@ printf 'CPUFRAC=16\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n' >"$folder/profiles/fast.ini"
 boot=$!
 wait_for 1200 grep -qs 'applied, the soak begins' "$folder/halyx.log" || fail "the guarded apply did not reach its soak"
 [ -f "$folder/halyx.guard" ] || fail "no marker during the soak"
-/usr/lib/wine/wineserver -k   # the device hangs
+"$HALYX_WINESERVER" -k   # the device hangs
 wait $boot
 [ -f "$folder/halyx.guard" ] || fail "the marker did not outlive the hang"
 

@@ -2,6 +2,7 @@
 // marginal point, and the chip that hangs past its margin, each chip on a state file of its own.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include "clock/clock_model.h"
@@ -30,7 +31,9 @@ const SocSilicon EXAMPLE = curve_of({{430000, 1200}, {520000, 1450}, {560000, 15
 // An excess that is this fraction of the typical margin, in ppm.
 int64_t of_margin(double fraction)
 {
-    return static_cast<int64_t>(fraction * SOC_TYPICAL_SILICON.margin_ppm);
+    // Rounded, not cut: 0.3 of the margin is 15000 ppm whether the product is carried in double
+    // precision (x86-64) or in the x87's longer registers (32-bit), where it falls just short.
+    return std::llround(fraction * SOC_TYPICAL_SILICON.margin_ppm);
 }
 
 // How many of `runs` runs of `duration_us` at `excess` come out with a wrong digit.

@@ -17,7 +17,8 @@ export HALYX_DEVICE="$HALYX_BUILD/placement-device"
 export WINEPREFIX="$HALYX_DEVICE"
 halyx_wine_env
 capture=$(mktemp --suffix=.rgb)
-trap 'rm -f "$capture"; halyx_stop_display' EXIT
+launcher_errors=$(mktemp)
+trap 'rm -f "$capture" "$launcher_errors"; halyx_stop_display' EXIT
 
 POPUP_WIDTH=640
 POPUP_HEIGHT=320
@@ -62,12 +63,12 @@ check_size() {
     size=$1
     local width=${size%x*} height=${size#*x} program window x y large
     halyx_stop_display
-    /usr/lib/wine/wineserver -k 2>/dev/null
-    /usr/lib/wine/wineserver -w
+    "$HALYX_WINESERVER" -k 2>/dev/null
+    "$HALYX_WINESERVER" -w
     halyx_start_display "$size" || { fail "no private display"; return; }
     "$root/halyx-soc" reset >/dev/null || { fail "no simulated device"; return; }
 
-    "$root/halyx" &
+    "$root/halyx" 2>"$launcher_errors" &
     program=$!
     # The probe joins the device's Wine once the run has started it: a Wine process started before
     # would be ended with whatever was left of the previous size's.
@@ -78,8 +79,13 @@ check_size() {
         [ -n "$window" ] && break
         sleep 0.1
     done
-    [ -n "$window" ] || { fail "no X window for the main window within 30 s"; kill $program; return; }
-    facts=$("$WINE64" "$HALYX_BIN/placement_probe.exe") || { fail "the probe saw no window"; kill $program; return; }
+    if [ -z "$window" ]; then
+        wait_for_exit $program 1
+        fail "no X window for the main window within 30 s; ./halyx: $exit_code, $(tr '\r\n' '  ' <"$launcher_errors")"
+        kill $program 2>/dev/null
+        return
+    fi
+    facts=$("$HALYX_WINE" "$HALYX_BIN/placement_probe.exe") || { fail "the probe saw no window"; kill $program; return; }
     eval "${facts//$'\r'/}"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     local states decorations

@@ -17,12 +17,21 @@ const int EXIT_CANNOT_START = 126;
 const int EXIT_ABNORMAL = 127;
 const DWORD PROGRAM_CODE_MAX = 255;
 
+// Prints text of any length in pieces, none of which splits a surrogate pair.
 static void print_utf8(const wchar_t* text)
 {
-    char bytes[WATCH_TEXT_MAX * 3 + 1];
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, (int)sizeof bytes, nullptr, nullptr);
-    if (n > 0)
+    const int PIECE = 256;
+    char bytes[PIECE * 3 + 1];
+    for (int left = lstrlenW(text); left > 0;) {
+        int take = left < PIECE ? left : PIECE;
+        if (take < left && IS_HIGH_SURROGATE(text[take - 1]))
+            take--;
+        int n = WideCharToMultiByte(CP_UTF8, 0, text, take, bytes, (int)sizeof bytes - 1, nullptr, nullptr);
+        bytes[n > 0 ? n : 0] = 0;
         fputs(bytes, stderr);
+        text += take;
+        left -= take;
+    }
 }
 
 static void report_box(const MessageBoxSeen& box)
@@ -49,6 +58,48 @@ static void report_box(const MessageBoxSeen& box)
         }
     }
     fflush(stderr);
+}
+
+// Start failures that another try cannot mend: the command names no program that can run.
+const DWORD LASTING_START_ERRORS[] = {
+    ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,        ERROR_INVALID_NAME,
+    ERROR_BAD_PATHNAME,   ERROR_BAD_EXE_FORMAT, ERROR_FILENAME_EXCED_RANGE, ERROR_EXE_MACHINE_TYPE_MISMATCH,
+    ERROR_DIRECTORY,      ERROR_MOD_NOT_FOUND,
+};
+
+static bool start_error_lasts(DWORD error)
+{
+    for (DWORD lasting : LASTING_START_ERRORS)
+        if (error == lasting)
+            return true;
+    return false;
+}
+
+// One line on stderr: why the program could not be started (the system's code and its text) and
+// the command line that was tried, so that a failed start can be told from another.  No cause of
+// a failed start is known to pass by itself, so none is tried again; a code that is not known to
+// last says that it was not.
+static void report_start_failure(DWORD error, const wchar_t* command)
+{
+    wchar_t text[WATCH_TEXT_MAX];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                             text, WATCH_TEXT_MAX, nullptr);
+    if (n == 0)
+        lstrcpyW(text, L"no text for this code");
+    // The system's texts end with a line break, and a few hold one.
+    for (DWORD i = 0; i < n; i++)
+        if (text[i] == L'\r' || text[i] == L'\n')
+            text[i] = L' ';
+    while (n > 0 && (text[n - 1] == L' ' || text[n - 1] == L'.'))
+        text[--n] = 0;
+    fprintf(stderr, "halyx: the program could not be started on the device: error %lu (",
+            (unsigned long)error);
+    print_utf8(text);
+    fputs("), command line: ", stderr);
+    print_utf8(command);
+    if (!start_error_lasts(error))
+        fputs("; not tried again: whether this cause passes cannot be told", stderr);
+    fputs("\n", stderr);
 }
 
 // The rest of this program's own command line after its first token (the program's name).
@@ -80,7 +131,7 @@ int main()
 
     WatchResult result;
     if (!watch_run(command, nullptr, timeout_ms, report_box, &result)) {
-        fputs("halyx: the program could not be started on the device\n", stderr);
+        report_start_failure(result.start_error, command);
         return EXIT_CANNOT_START;
     }
     if (result.timed_out) {

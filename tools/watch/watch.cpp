@@ -216,8 +216,10 @@ bool watch_run_with(const wchar_t* command_line, const wchar_t* working_director
 {
     ZeroMemory(result, sizeof *result);
     wchar_t command[2048];
-    if (lstrlenW(command_line) >= (int)(sizeof command / sizeof command[0]))
+    if (lstrlenW(command_line) >= (int)(sizeof command / sizeof command[0])) {
+        result->start_error = ERROR_FILENAME_EXCED_RANGE;
         return false;
+    }
     lstrcpyW(command, command_line);
 
     STARTUPINFOW startup;
@@ -225,8 +227,10 @@ bool watch_run_with(const wchar_t* command_line, const wchar_t* working_director
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
     if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, working_directory, &startup,
-                        &process))
+                        &process)) {
+        result->start_error = GetLastError();
         return false;
+    }
     CloseHandle(process.hThread);
 
     Watch watch;

@@ -16,6 +16,7 @@ struct MessageBoxSeen {
 
 struct WatchResult {
     DWORD exit_code;
+    DWORD start_error;  // GetLastError() of a start that failed; 0 once the program has started
     bool timed_out;
     int box_count;       // boxes seen; only the first WATCH_BOXES_MAX are kept
     bool window_closed;  // the window of WatchOptions::close_window_class was closed
@@ -32,7 +33,7 @@ struct WatchOptions {
 
 // Starts command_line in working_directory (null: the current one) and watches it until it ends,
 // or until timeout_ms have passed (INFINITE: no limit), after which it is terminated.
-// False when the program could not be started.
+// False when the program could not be started (result->start_error says why).
 bool watch_run(const wchar_t* command_line, const wchar_t* working_directory, DWORD timeout_ms,
                BoxReporter reporter, WatchResult* result);
 bool watch_run_with(const wchar_t* command_line, const wchar_t* working_directory, DWORD timeout_ms,

@@ -116,6 +116,14 @@ BOOL CloseHandle(HANDLE)
 
 void YieldProcessor() { }
 
+// A clock of its own that moves a millisecond at every look: a waiter for a held lock looks at
+// its holder after twenty spins instead of twenty real milliseconds, so an input stays cheap.
+DWORD GetTickCount()
+{
+    static DWORD ticks = 0;
+    return ++ticks;
+}
+
 BOOL SwitchToThread()
 {
     return TRUE;
@@ -335,11 +343,6 @@ BOOL GetModuleHandleExW(DWORD, LPCWSTR, HMODULE*)
 HMODULE GetModuleHandleW(LPCWSTR)
 {
     return nullptr;
-}
-
-DWORD GetTickCount()
-{
-    return 0;
 }
 
 void Sleep(DWORD) { }

@@ -84,6 +84,7 @@ HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD process_id);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL CloseHandle(HANDLE handle);
 void YieldProcessor();
+DWORD GetTickCount();
 BOOL SwitchToThread();
 BOOL QueryPerformanceCounter(LARGE_INTEGER* counter);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
