@@ -6,7 +6,12 @@
 // (every WM_HSCROLL repainted all four panels, each through a bitmap of its own), and with the
 // anchor: a plain double-buffered panel of one fill, seven texts and three badges, invalidated,
 // painted through the same buffer and flushed as the step's panels are.  So the ratios hold
-// however loaded the machine is.  A full repaint of the window is measured both
+// however loaded the machine is.  Every figure ends when the thread has gone idle, as the
+// program's message loop does after each input: Wine copies what was painted to the screen once
+// the thread finds its queue empty, and at every EndPaint only while the thread has not been idle
+// for 50 ms, which a loop of steps without a pause would otherwise make it do at each of a step's
+// paints.  An empty panel (BeginPaint and EndPaint alone) shows what the paint messages cost
+// before anything is drawn.  A full repaint of the window is measured both
 // ways too, with what its children take.  Then the painters of a step drawn into memory, the GDI
 // operations they are made of and the start.  The step and the painters are measured a second
 // time with the font set drawn without anti-aliasing, as the handheld's raster fonts are: the
@@ -62,6 +67,8 @@ double since_process_start_ms()
     return static_cast<double>(b.QuadPart - a.QuadPart) / 10000.0;
 }
 
+// Dispatches what is queued until the queue is empty: the thread is then idle, and Wine copies
+// what was painted to the screen.
 void pump()
 {
     MSG message;
@@ -249,6 +256,7 @@ const COLORREF ANCHOR_GREEN = RGB(0x5A, 0xFF, 0x78);
 const COLORREF ANCHOR_CYAN = RGB(0x6E, 0xE1, 0xFF);
 const COLORREF ANCHOR_RED = RGB(0xD7, 0x00, 0x00);
 const COLORREF ANCHOR_AMBER = RGB(0xE1, 0x87, 0x00);
+bool anchor_empty = false;  // the anchor paints nothing: only its paint messages are measured
 
 void paint_plain_panel(HDC dc, const RECT& client)
 {
@@ -272,6 +280,12 @@ LRESULT CALLBACK anchor_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         return 1;
     if (message != WM_PAINT)
         return DefWindowProcW(window, message, wparam, lparam);
+    if (anchor_empty) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
     return paint_buffered(window, false, paint_plain_panel);
 }
 
@@ -309,7 +323,7 @@ bool step_down(int i)
 }
 
 // Slider step i, each part flushed: the trackbar moves and repaints, then the main window hears
-// WM_HSCROLL and the panels repaint.
+// WM_HSCROLL, the panels repaint and the thread goes idle.
 StepSample one_step(int i)
 {
     HWND slider = sliders[step_slider(i)];
@@ -322,6 +336,7 @@ StepSample one_step(int i)
     SendMessageW(main_window, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, next),
                  reinterpret_cast<LPARAM>(slider));
     UpdateWindow(main_window);
+    pump();
     GdiFlush();
     double t2 = now_ms();
     return {t2 - t0, t1 - t0, t2 - t1};
@@ -339,6 +354,7 @@ double one_key_press(int i)
     UpdateWindow(main_window);
     SendMessageW(slider, WM_KEYUP, key, 0xC0000001);
     UpdateWindow(main_window);
+    pump();
     GdiFlush();
     return now_ms() - t0;
 }
@@ -348,6 +364,7 @@ double one_anchor_paint(HWND anchor)
     double t0 = now_ms();
     InvalidateRect(anchor, nullptr, FALSE);
     UpdateWindow(main_window);
+    pump();
     GdiFlush();
     return now_ms() - t0;
 }
@@ -356,6 +373,7 @@ double one_full_repaint()
 {
     double t0 = now_ms();
     RedrawWindow(main_window, nullptr, nullptr, FULL_REPAINT);
+    pump();
     GdiFlush();
     return now_ms() - t0;
 }
@@ -364,6 +382,7 @@ struct StepTimes {
     StepSample now, before;  // medians
     double key_now, key_before;
     double anchor;
+    double empty;  // a panel that paints nothing
 };
 
 // Rounds of steps and of key presses as the window paints them and as it painted them before,
@@ -371,7 +390,7 @@ struct StepTimes {
 // them alike.
 StepTimes measure_steps(int rounds, int per_round, HWND anchor)
 {
-    std::vector<double> step[2][3], key[2], plain;
+    std::vector<double> step[2][3], key[2], plain, empty;
     int n = 0;
     for (int r = 0; r < rounds; ++r) {
         for (int before = 0; before < 2; ++before) {
@@ -390,6 +409,10 @@ StepTimes measure_steps(int rounds, int per_round, HWND anchor)
         UpdateWindow(main_window);
         for (int i = 0; i < per_round; ++i)
             plain.push_back(one_anchor_paint(anchor));
+        anchor_empty = true;
+        for (int i = 0; i < per_round; ++i)
+            empty.push_back(one_anchor_paint(anchor));
+        anchor_empty = false;
         ShowWindow(anchor, SW_HIDE);
         UpdateWindow(main_window);
     }
@@ -399,6 +422,7 @@ StepTimes measure_steps(int rounds, int per_round, HWND anchor)
     t.key_now = median(key[0]);
     t.key_before = median(key[1]);
     t.anchor = median(plain);
+    t.empty = median(empty);
     return t;
 }
 
@@ -412,8 +436,10 @@ void print_steps(const StepTimes& t)
         "  as before (four panels, each through a bitmap of its own): median %.3f ms (the trackbar %.3f "
         "ms, the panels %.3f ms)\n",
         t.before.step, t.before.slider, t.before.panels);
-    std::printf("  the plain panel (one fill, seven texts, three badges), painted alike: median %.3f ms\n",
-                t.anchor);
+    std::printf("  the plain panel (one fill, seven texts, three badges), painted alike: median %.3f ms; a "
+                "panel of its "
+                "size that paints nothing: %.3f ms\n",
+                t.anchor, t.empty);
     std::printf(
         "  now / as before: the step %.2f, its panels %.2f; the step / the plain panel %.2f, its panels / "
         "the plain panel %.2f\n",
@@ -463,6 +489,7 @@ void print_repaint_parts(int repaints)
             double t0 = now_ms();
             for (HWND w : part.windows)
                 RedrawWindow(w, nullptr, nullptr, part.flags);
+            pump();
             GdiFlush();
             ms.push_back(now_ms() - t0);
         }
