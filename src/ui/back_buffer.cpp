@@ -11,25 +11,18 @@ struct BackBuffer {
     HGDIOBJ old_bitmap;  // what mem_dc held before the bitmap, selected back when it is freed
     int32_t width;
     int32_t height;
-    int32_t depth;  // bits per pixel of the screen it was made for
 };
 
-BackBuffer buffer = {nullptr, nullptr, nullptr, 0, 0, 0};
+BackBuffer buffer = {nullptr, nullptr, nullptr, 0, 0};
 
-int32_t colour_depth(HDC dc)
+bool fits(int32_t width, int32_t height)
 {
-    return GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
-}
-
-bool fits(int32_t depth, int32_t width, int32_t height)
-{
-    return buffer.bitmap != nullptr && buffer.depth == depth && buffer.width >= width &&
-           buffer.height >= height;
+    return buffer.bitmap != nullptr && buffer.width >= width && buffer.height >= height;
 }
 
 // A buffer compatible with `dc`, the size of the main window's client area or of the paint when
 // that is larger (a child that reaches past a very small client area).
-bool make_buffer(HDC dc, int32_t depth, int32_t width, int32_t height)
+bool make_buffer(HDC dc, int32_t width, int32_t height)
 {
     RECT client = {0, 0, 0, 0};
     if (main_window != nullptr)
@@ -44,7 +37,7 @@ bool make_buffer(HDC dc, int32_t depth, int32_t width, int32_t height)
         DeleteDC(mem_dc);
         return false;
     }
-    buffer = {mem_dc, bitmap, SelectObject(mem_dc, bitmap), width, height, depth};
+    buffer = {mem_dc, bitmap, SelectObject(mem_dc, bitmap), width, height};
     return true;
 }
 
@@ -54,10 +47,9 @@ HDC begin_back_buffer(HDC dc, const RECT& area)
 {
     int32_t width = max_int(area.right - area.left, 1);
     int32_t height = max_int(area.bottom - area.top, 1);
-    int32_t depth = colour_depth(dc);
-    if (!fits(depth, width, height)) {
+    if (!fits(width, height)) {
         drop_back_buffer();
-        if (!make_buffer(dc, depth, width, height))
+        if (!make_buffer(dc, width, height))
             return nullptr;
     }
     SetViewportOrgEx(buffer.mem_dc, -area.left, -area.top, nullptr);
@@ -78,7 +70,7 @@ void drop_back_buffer()
     SelectObject(buffer.mem_dc, buffer.old_bitmap);
     DeleteObject(buffer.bitmap);
     DeleteDC(buffer.mem_dc);
-    buffer = {nullptr, nullptr, nullptr, 0, 0, 0};
+    buffer = {nullptr, nullptr, nullptr, 0, 0};
 }
 
 HBITMAP back_buffer_bitmap()

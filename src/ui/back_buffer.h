@@ -2,9 +2,11 @@
 // a bitmap compatible with the screen, at least the size of the main window's client area, kept
 // from one paint to the next, so that a paint allocates nothing.  Making and selecting such a
 // bitmap costs more than most panels' whole drawing.  It is made at the first paint, made again
-// at the next paint after the main window's size changed (drop_back_buffer), when the screen's
-// colour depth is no longer its own or when a paint needs more room, and freed when the window
-// closes.  Only the UI thread paints, one window at a time, so one buffer serves every panel.
+// at the next paint after the main window's size or the screen's colour depth changed (the main
+// window drops it then, drop_back_buffer) or when a paint needs more room, and freed when the
+// window closes.  A paint does not ask the screen for its depth: under Wine that question alone
+// costs a fifth of a panel's paint.  Only the UI thread paints, one window at a time, so one
+// buffer serves every panel.
 #pragma once
 #include <windows.h>
 

@@ -160,6 +160,14 @@ LRESULT on_size()
     return 0;
 }
 
+// The screen's size or colour depth changed: the panels' buffer, compatible with the screen as
+// it was, is made anew at the next paint.
+LRESULT on_display_change()
+{
+    drop_back_buffer();
+    return 0;
+}
+
 LRESULT on_paint(HWND window)
 {
     PAINTSTRUCT paint;
@@ -277,6 +285,7 @@ LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_CREATE: return on_create(window);
     case WM_DESTROY: return on_destroy();
     case WM_SIZE: return on_size();
+    case WM_DISPLAYCHANGE: return on_display_change();
     case WM_PAINT: return on_paint(window);
     case WM_ERASEBKGND: return on_erase_background(window, wparam);
     case WM_DRAWITEM: return on_draw_item(lparam);

@@ -88,6 +88,21 @@ protected:
         return same_pixels(*stepped, *repainted);
     }
 
+    // Every panel on screen is what its painter draws into memory.
+    void expect_panels_as_painted()
+    {
+        HWND panels[] = {header_panel, profile_label, status_panel, cards[0], cards[1], cards[2]};
+        for (HWND panel : panels) {
+            RECT r;
+            GetClientRect(panel, &r);
+            Canvas screen(r.right, r.bottom), painted(r.right, r.bottom);
+            screen.copy_from_screen(panel);
+            paint_into(panel, &painted);
+            EXPECT_TRUE(same_pixels(screen, painted))
+                << "panel of kind " << GetWindowLongPtrW(panel, GWLP_USERDATA);
+        }
+    }
+
     static const UINT FULL_REPAINT = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW;
 };
 
@@ -156,16 +171,23 @@ TEST_F(StepRepaint, TheBufferFollowsTheWindowsSize)
         ASSERT_NE(GetObjectW(back_buffer_bitmap(), sizeof made, &made), 0);
         EXPECT_EQ(made.bmWidth, size.cx);
         EXPECT_EQ(made.bmHeight, size.cy);
-        HWND panels[] = {header_panel, profile_label, status_panel, cards[0], cards[1], cards[2]};
-        for (HWND panel : panels) {
-            GetClientRect(panel, &r);
-            Canvas screen(r.right, r.bottom), painted(r.right, r.bottom);
-            screen.copy_from_screen(panel);
-            paint_into(panel, &painted);
-            EXPECT_TRUE(same_pixels(screen, painted))
-                << "panel of kind " << GetWindowLongPtrW(panel, GWLP_USERDATA);
-        }
+        expect_panels_as_painted();
     }
+}
+
+// When the screen's size or colour depth changes, Windows tells every top-level window with
+// WM_DISPLAYCHANGE (the new bits per pixel, width and height): the buffer, compatible with the
+// screen as it was, is freed, and the next paint makes one for the screen as it is.
+TEST_F(StepRepaint, TheBufferIsMadeAnewWhenTheScreenChanges)
+{
+    HBITMAP before = back_buffer_bitmap();
+    ASSERT_NE(before, (HBITMAP) nullptr);
+    SendMessageW(main_window, WM_DISPLAYCHANGE, 16, MAKELPARAM(1024, 768));
+    EXPECT_EQ(back_buffer_bitmap(), (HBITMAP) nullptr);
+    EXPECT_EQ(GetObjectType(before), 0u) << "the buffer for the former screen was not freed";
+    full_repaint();
+    EXPECT_NE(back_buffer_bitmap(), (HBITMAP) nullptr);
+    expect_panels_as_painted();
 }
 
 TEST_F(StepRepaint, TheBufferIsFreedWhenTheWindowCloses)
