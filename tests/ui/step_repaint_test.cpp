@@ -190,6 +190,34 @@ TEST_F(StepRepaint, TheBufferIsMadeAnewWhenTheScreenChanges)
     expect_panels_as_painted();
 }
 
+// A paint of part of a panel (what a popup uncovers when it closes) draws the panel into the
+// buffer shifted so that the part lands at the buffer's corner, and copies only the part: every
+// part shows the panel's own pixels there, whatever another panel left in the buffer.
+TEST_F(StepRepaint, APartOfAPanelShowsThePanelsOwnPixels)
+{
+    move_slider(0, 2);  // an out-of-spec clock: red numbers and badges, so that a shifted copy shows
+    UpdateWindow(main_window);
+    RECT client;
+    GetClientRect(status_panel, &client);
+    const RECT parts[] = {
+        {0, 0, 60, 20},                                                      // the top-left corner
+        {100, 30, 250, 70},                                                  // the middle
+        {client.right - 150, 5, client.right, client.bottom},                // the badges, to the edges
+        {client.right - 1, client.bottom - 1, client.right, client.bottom},  // the last pixel
+    };
+    for (const RECT& part : parts) {
+        SCOPED_TRACE(testing::Message() << "(" << part.left << ", " << part.top << ")-(" << part.right << ", "
+                                        << part.bottom << ")");
+        RedrawWindow(cards[1], nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // the card in the buffer
+        InvalidateRect(status_panel, &part, FALSE);
+        UpdateWindow(status_panel);
+        Canvas screen(client.right, client.bottom), painted(client.right, client.bottom);
+        screen.copy_from_screen(status_panel);
+        paint_into(status_panel, &painted);
+        EXPECT_TRUE(same_pixels(screen, painted));
+    }
+}
+
 TEST_F(StepRepaint, TheBufferIsFreedWhenTheWindowCloses)
 {
     HBITMAP buffer = back_buffer_bitmap();
