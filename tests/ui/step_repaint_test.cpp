@@ -192,9 +192,11 @@ TEST_F(StepRepaint, TheBufferIsMadeAnewWhenTheScreenChanges)
 
 // A paint of part of a panel (what a popup uncovers when it closes) draws the panel into the
 // buffer shifted so that the part lands at the buffer's corner, and copies only the part: every
-// part shows the panel's own pixels there, whatever another panel left in the buffer.
+// part, spoilt on screen first, shows the panel's own pixels again, whatever another panel left
+// in the buffer.
 TEST_F(StepRepaint, APartOfAPanelShowsThePanelsOwnPixels)
 {
+    const COLORREF SPOILT = RGB(0xFF, 0x00, 0xFF);  // drawn by no painter
     move_slider(0, 2);  // an out-of-spec clock: red numbers and badges, so that a shifted copy shows
     UpdateWindow(main_window);
     RECT client;
@@ -209,6 +211,9 @@ TEST_F(StepRepaint, APartOfAPanelShowsThePanelsOwnPixels)
         SCOPED_TRACE(testing::Message() << "(" << part.left << ", " << part.top << ")-(" << part.right << ", "
                                         << part.bottom << ")");
         RedrawWindow(cards[1], nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // the card in the buffer
+        HDC dc = GetDC(status_panel);
+        fill_solid(dc, part, SPOILT);
+        ReleaseDC(status_panel, dc);
         InvalidateRect(status_panel, &part, FALSE);
         UpdateWindow(status_panel);
         Canvas screen(client.right, client.bottom), painted(client.right, client.bottom);
