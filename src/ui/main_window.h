@@ -22,8 +22,8 @@ int run_message_loop();
 LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 HWND create_panel(HWND parent, int32_t kind);
 
-// ui_settings from the sliders; Apply enabled exactly while pending; the status panel and the
-// cards repainted.
+// ui_settings from the sliders; Apply enabled exactly while pending; of the status panel and the
+// cards, those that now show something else repainted.
 void sync_pending();
 // The registers into hw_settings and the sliders; a failed read is reported unless quiet.
 void refresh_from_hardware(bool quiet);

@@ -1,5 +1,6 @@
 #include "ui/panels.h"
 #include "clock/clock_format.h"
+#include "ui/back_buffer.h"
 #include "ui/draw.h"
 #include "ui/window_state.h"
 
@@ -207,16 +208,6 @@ LRESULT on_panel_create(HWND window, LPARAM lparam)
     return 0;
 }
 
-void paint_kind(HDC dc, const RECT& client, int32_t kind)
-{
-    switch (kind) {
-    case PANEL_HEADER: paint_header(dc, client); break;
-    case PANEL_STATUS: paint_status(dc, client); break;
-    case PANEL_PROFILE_LABEL: paint_profile_label(dc, client); break;
-    default: paint_card(dc, client, kind); break;
-    }
-}
-
 LRESULT on_panel_paint(HWND window)
 {
     PAINTSTRUCT paint;
@@ -224,10 +215,13 @@ LRESULT on_panel_paint(HWND window)
     RECT client;
     GetClientRect(window, &client);
     int32_t kind = GetWindowLongW(window, GWL_USERDATA);
-    OffscreenBuffer buffer;
-    begin_offscreen(&buffer, dc, paint.rcPaint);
-    paint_kind(buffer.mem_dc, client, kind);
-    end_offscreen(&buffer, dc);
+    HDC buffer = begin_back_buffer(dc, paint.rcPaint);
+    if (buffer != nullptr) {
+        paint_panel(buffer, client, kind);
+        end_back_buffer(dc, paint.rcPaint);
+    } else {
+        paint_panel(dc, client, kind);  // without a buffer it flickers, but shows what it must
+    }
     EndPaint(window, &paint);
     return 0;
 }
@@ -242,6 +236,40 @@ LRESULT CALLBACK panel_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_ERASEBKGND: return 1;  // the painters cover the whole panel
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
+}
+
+void paint_panel(HDC dc, const RECT& client, int32_t kind)
+{
+    switch (kind) {
+    case PANEL_HEADER: paint_header(dc, client); break;
+    case PANEL_STATUS: paint_status(dc, client); break;
+    case PANEL_PROFILE_LABEL: paint_profile_label(dc, client); break;
+    default: paint_card(dc, client, kind); break;
+    }
+}
+
+PanelState current_panel_state()
+{
+    return {ui_settings, hw_settings, hw_valid};
+}
+
+// Without a register read the panel shows no read-back and always PENDING, whatever hw_settings
+// holds.
+bool status_changes(const PanelState& before, const PanelState& after)
+{
+    return !settings_equal(before.ui, after.ui) || before.hw_valid != after.hw_valid ||
+           (after.hw_valid && !settings_equal(before.hw, after.hw));
+}
+
+// A card draws its CardText and nothing else of the state (card_texts), so two records with equal
+// texts and warnings paint the same pixels: a CPUFRAC step leaves the VDDD card alone, and the
+// DIV_CPU card only when the clock crosses the LOW CLOCK threshold.
+bool card_changes(int32_t kind, const PanelState& before, const PanelState& after)
+{
+    CardText a = card_text(kind, before.ui);
+    CardText b = card_text(kind, after.ui);
+    return a.out_of_spec != b.out_of_spec || a.low_clock != b.low_clock || wcscmp(a.value, b.value) != 0 ||
+           wcscmp(a.secondary, b.secondary) != 0;
 }
 
 void paint_header(HDC dc, const RECT& client)

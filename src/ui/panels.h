@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "clock/clock_model.h"
 #include "ui/text_fit.h"
 
 const int32_t PANEL_HEADER = 1;
@@ -43,6 +44,20 @@ void paint_status(HDC dc, const RECT& client);
 void paint_profile_label(HDC dc, const RECT& client);
 // Any kind but the CPUFRAC and DIV_CPU cards paints the VDDD card.
 void paint_card(HDC dc, const RECT& client, int32_t kind);
+// The painter of the kind.
+void paint_panel(HDC dc, const RECT& client, int32_t kind);
+
+// The window state that the status panel and the cards draw, beside the status message (which
+// repaints the status panel itself): a change of state repaints only the panels for which two
+// such records differ.
+struct PanelState {
+    ClockSettings ui;  // ui_settings
+    ClockSettings hw;  // hw_settings
+    bool hw_valid;
+};
+PanelState current_panel_state();
+bool status_changes(const PanelState& before, const PanelState& after);
+bool card_changes(int32_t kind, const PanelState& before, const PanelState& after);
 
 // The texts of a card as paint_card draws them: the title, the corner text when there is one,
 // and the value; returns how many.
