@@ -277,6 +277,15 @@ halyx_stop_display() {
     HALYX_XVFB_PID=""
 }
 
+# For an end-to-end test: ./halyx and ./halyx-soc on a device of the test's own, $HALYX_BUILD/$1,
+# whatever device the caller uses; what ends Wine there (a hang, the display's clean-up) ends
+# that device's Wine only, not the default prefix's.
+halyx_test_device() {
+    unset HALYX_SOC
+    export HALYX_DEVICE="$HALYX_BUILD/$1"
+    export WINEPREFIX="$HALYX_DEVICE"
+}
+
 # Waits until "$@" succeeds, looking every tenth of a second, for at most $1 seconds; fails
 # when it never did.  The one wait of the launcher and the tests, on what the screen, the chip,
 # a file or a process shows.  "$@" runs in this shell, so it may set variables.
@@ -393,12 +402,12 @@ halyx_click_button() {
     done
 }
 
-# Closes the program's popups (the benchmark, the save dialog) with Escape, as their user would;
-# the benchmark takes it only once its run is over.  Gives up after 60 s.
+# Closes the program's popups (the benchmark, the save dialog, the tuning window) with Escape, as
+# their user would; the benchmark takes it only once its run is over.  Gives up after 60 s.
 halyx_close_popups() {
     local popup i
     for i in $(seq 300); do
-        popup=$(xdotool search --onlyvisible --name '^(Benchmark|Save profile)$' 2>/dev/null | head -n 1)
+        popup=$(xdotool search --onlyvisible --name '^(Benchmark|Save profile|Tuning)$' 2>/dev/null | head -n 1)
         [ -z "$popup" ] && return 0
         xdotool windowfocus --sync "$popup" key Escape 2>/dev/null
         sleep 0.2
@@ -408,7 +417,7 @@ halyx_close_popups() {
 
 # Waits (at most 30 s) until the main window of the program ($2, a process id) is on the screen
 # and its picture has settled; with a button's caption as $3 clicks that button and waits again;
-# writes a PNG of the whole screen to $1, then closes what the click opened and the window with
+# writes a PNG of the whole screen to $1, then closes the popups that are open and the window with
 # Escape and Alt+F4 as its user would.
 halyx_screenshot_main_window() {
     local file="$1" program="$2" button="${3:-}" window
@@ -420,6 +429,6 @@ halyx_screenshot_main_window() {
         halyx_screen_settled
     fi
     import -window root "$file" || return 1
-    [ -n "$button" ] && halyx_close_popups
+    halyx_close_popups
     xdotool windowfocus --sync "$window" key alt+F4 2>/dev/null || xdotool key alt+F4
 }

@@ -7,10 +7,7 @@
 #   E2E_CONTEXT                              what fail puts before its message, e.g. "at 480x272"
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/common.sh"
-unset HALYX_SOC
-export HALYX_DEVICE="$HALYX_BUILD/$1-device"
-# Whatever ends Wine here (the display's clean-up, a hang) ends this device's Wine only.
-export WINEPREFIX="$HALYX_DEVICE"
+halyx_test_device "$1-device"
 e2e_picture="$HALYX_BUILD/$1-failure.png"
 e2e_failures=0
 E2E_CONTEXT=""

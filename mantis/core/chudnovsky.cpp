@@ -1,5 +1,7 @@
 #include "chudnovsky.h"
 
+#include "exact.h"
+#include "factors.h"
 #include "multiply.h"
 #include "natural.h"
 
@@ -25,10 +27,23 @@ constexpr std::uint64_t q_odd_part = 333833583375ull;  // 640320^3 / 24 / 2^15
 constexpr int q_two_power = 15;
 // Ranges this short are summed term by term with single-limb products.
 constexpr std::int64_t leaf_terms = 8;
+// The common factors of the series' terms are taken out for the primes below this, which hold
+// most of it, in ranges longer than removal_terms; more would cost more to count than they
+// save.  The whole range's own products are the last, where the division would not pay.
+constexpr std::int64_t counted_primes_below = 16384;
+constexpr std::int64_t removal_terms = 32;
 
 struct Number {
   Limb* d;
   Size n;
+};
+
+// 333833583375 = 3^2 5^3 23^3 29^3, the odd factors of every q(k) besides k^3.
+constexpr std::uint32_t q_odd_factors[][2] = {{3, 2}, {5, 3}, {23, 3}, {29, 3}};
+
+struct Splitting {
+  Arena& arena;
+  const PrimeTables& primes;  // of the terms' factors: 6k - 5, 2k - 1, 6k - 1 and k
 };
 
 int bit_length(std::uint64_t v) {
@@ -156,21 +171,79 @@ void sum_leaf(std::int64_t a, std::int64_t b, Number& p, Number& q, Number& t, L
   }
 }
 
-bool sum_range(Arena& arena, std::int64_t a, std::int64_t b, bool need_p, Number& p, Number& q, Number& t) {
+// The counted prime factors of P (`of_p`) or of Q of a range, from its terms.
+void range_factors(const PrimeTables& primes, std::int64_t a, std::int64_t b, bool of_p, Exponents& out) {
+  clear_exponents(out, primes);
+  for (std::int64_t k = a > 0 ? a : 1; k < b; ++k) {
+    std::uint32_t u = std::uint32_t(k);
+    if (of_p) {
+      add_factors(out, primes, 6 * u - 5, 1);
+      add_factors(out, primes, 2 * u - 1, 1);
+      add_factors(out, primes, 6 * u - 1, 1);
+    } else {
+      while (u % 2 == 0) u /= 2;
+      add_factors(out, primes, u, 3);
+      for (const std::uint32_t* f : q_odd_factors) add_power(out, primes, f[0], f[1]);
+    }
+  }
+}
+
+// x = x / d for d dividing x.
+bool divide_out(Arena& arena, Number& x, const Limb* d, Size dn) {
+  ArenaScope scope(arena);
+  Size qn = x.n - dn + 1;
+  Limb* quotient = arena.limbs(qn);
+  if (quotient == nullptr || !divide_exact(arena, quotient, x.d, x.n, d, dn)) return false;
+  x.n = limbs_normalized(quotient, qn);
+  limbs_copy(x.d, quotient, x.n);
+  return true;
+}
+
+// P1 and Q2 by their common factor g of counted primes, which their exponents tell: the
+// range's P, Q and T all come out divided by g, which leaves Q / T as it was.
+bool remove_common_factor(const Splitting& s, Exponents& p1f, Exponents& q2f, Number& p1, Number& q2) {
+  ArenaScope scope(s.arena);
+  Limb* g = nullptr;
+  Size gn = 0;
+  if (!remove_common(s.arena, p1f, q2f, s.primes, &g, &gn)) return false;
+  return gn == 0 || (divide_out(s.arena, p1, g, gn) && divide_out(s.arena, q2, g, gn));
+}
+
+// P, Q and T of [a, b), and when pf or qf is given the exponents of P or of Q, which the
+// range's parent needs for the factor it shares with its sibling: P of a left half, Q of a
+// right half.  Ranges longer than removal_terms but the whole take that factor out of their
+// halves; shorter ones, where it is small, count the exponents from the terms.
+bool sum_range(const Splitting& s, std::int64_t a, std::int64_t b, bool need_p, Number& p, Number& q,
+               Number& t, Exponents* pf, Exponents* qf, bool whole) {
+  Arena& arena = s.arena;
   if (b - a <= leaf_terms) {
     Limb tmp[leaf_terms * 3 + 8];
     sum_leaf(a, b, p, q, t, tmp);
+    if (pf != nullptr) range_factors(s.primes, a, b, true, *pf);
+    if (qf != nullptr) range_factors(s.primes, a, b, false, *qf);
     return true;
   }
   std::int64_t m = (a + b) / 2;
+  const bool removes = !whole && b - a > removal_terms;
   ArenaScope scope(arena);
   Number p1{arena.limbs(p_limbs(a, m)), 0}, q1{arena.limbs(q_limbs(a, m)), 0},
       t1{arena.limbs(t_limbs(a, m)), 0};
   Number p2{arena.limbs(p_limbs(m, b)), 0}, q2{arena.limbs(q_limbs(m, b)), 0},
       t2{arena.limbs(t_limbs(m, b)), 0};
   if (!p1.d || !q1.d || !t1.d || !p2.d || !q2.d || !t2.d) return false;
-  if (!sum_range(arena, a, m, true, p1, q1, t1)) return false;
-  if (!sum_range(arena, m, b, need_p, p2, q2, t2)) return false;
+  Exponents none{nullptr}, p1f = none, q1f = none, p2f = none, q2f = none;
+  if (removes) {
+    p1f = new_exponents(arena, s.primes);
+    q2f = new_exponents(arena, s.primes);
+    if (qf != nullptr) q1f = new_exponents(arena, s.primes);
+    if (pf != nullptr) p2f = new_exponents(arena, s.primes);
+    if (!p1f.e || !q2f.e || (qf != nullptr && !q1f.e) || (pf != nullptr && !p2f.e)) return false;
+  }
+  if (!sum_range(s, a, m, true, p1, q1, t1, p1f.e ? &p1f : nullptr, q1f.e ? &q1f : nullptr, false) ||
+      !sum_range(s, m, b, need_p, p2, q2, t2, p2f.e ? &p2f : nullptr, q2f.e ? &q2f : nullptr, false)) {
+    return false;
+  }
+  if (removes && !remove_common_factor(s, p1f, q2f, p1, q2)) return false;
 
   // T = T1 Q2 +- P1 T2, with the powers of two of Q2 (one 2^15 per term) as a shift, and
   // Q = Q1 Q2, P = P1 P2: Q2 and P1 each take part in two products.
@@ -188,6 +261,13 @@ bool sum_range(Arena& arena, std::int64_t a, std::int64_t b, bool need_p, Number
   }
   cross.n = limbs_normalized(cross.d, p1.n + t2.n);
   add_or_sub(t, cross, (m - a) % 2 == 0);
+  if (removes) {
+    if (pf != nullptr) add_exponents(*pf, p1f, p2f, s.primes);
+    if (qf != nullptr) add_exponents(*qf, q1f, q2f, s.primes);
+  } else {
+    if (pf != nullptr) range_factors(s.primes, a, b, true, *pf);
+    if (qf != nullptr) range_factors(s.primes, a, b, false, *qf);
+  }
   return true;
 }
 
@@ -198,9 +278,17 @@ bool chudnovsky_sum(Arena& arena, std::int64_t terms, SeriesSum* out) {
   Number t{arena.limbs(t_limbs(0, terms)), 0};
   if (q.d == nullptr || t.d == nullptr) return false;
   ArenaScope scope(arena);
+  // The factors of the terms, 6k - 5, 2k - 1, 6k - 1 and k for k < terms, with the primes below
+  // counted_primes_below counted: those divide some k of a q(k) to a range's right.
+  PrimeTables primes;
+  std::uint32_t counted = std::uint32_t(terms < counted_primes_below ? terms : counted_primes_below);
+  if (!primes.build(arena, std::uint32_t(6 * terms), counted)) return false;
   // P of the whole range is never used, but a range short enough for one leaf forms it.
   Number p{arena.limbs(terms <= leaf_terms ? p_limbs(0, terms) : 1), 0};
-  if (p.d == nullptr || !sum_range(arena, 0, terms, false, p, q, t)) return false;
+  if (p.d == nullptr ||
+      !sum_range(Splitting{arena, primes}, 0, terms, false, p, q, t, nullptr, nullptr, true)) {
+    return false;
+  }
   *out = SeriesSum{q.d, q.n, Size(q_two_power) * Size(terms - 1), t.d, t.n};
   return true;
 }

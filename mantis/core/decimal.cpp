@@ -1,5 +1,7 @@
 #include "decimal.h"
 
+#include <algorithm>
+
 #include "multiply.h"
 #include "natural.h"
 
@@ -120,36 +122,69 @@ Conversion convert_basecase(Converter& c, const Limb* g, Size gn, Size digits, c
   return Conversion::ok;
 }
 
+// rest (ln limbs) = the top ln limbs of the fraction of g 2^high w, w = 5^high: the fraction's
+// digits after the first `high`.  They are the product's limbs from `first` up, shifted, so
+// its limbs below and above are not needed: g's limbs below first - wn - 1 add less than one
+// unit to limb first - 1, and the limbs above, the integer part, may wrap around in a product
+// modulo B^n - 1 onto limbs below the window.  Either moves the window by at most one unit of
+// its lowest limb, which lies below rest's last; where the window's limbs are all ones that
+// unit turns them to zeros, which the check near a digit boundary refuses like the ones.
+bool fraction_digits(Converter& c, const Limb* g, Size gn, const Power& w, Size high, Limb* rest, Size ln) {
+  ArenaScope scope(c.arena);
+  const Size shift_limbs = high / limb_bits;
+  const int shift_bits = int(high % limb_bits);
+  // rest's limbs [gn - ln, gn) are the product's bits from (gn - ln) limbs - high up.
+  const Size first = gn - ln - shift_limbs - 1;
+  Limb* window;
+  if (first < 0) {
+    Limb* prod = c.arena.limbs(gn + w.n + 1);
+    if (prod == nullptr || !multiply(c.arena, prod, g, gn, w.p, w.n)) return false;
+    prod[gn + w.n] = 0;
+    // The bits below the product's first are zeros.
+    window = c.arena.limbs(ln + 1);
+    if (window == nullptr) return false;
+    limbs_zero(window, ln + 1);
+    for (Size i = first < -(ln + 1) ? -(ln + 1) : first; i <= first + ln; ++i) {
+      if (i >= 0) window[i - first] = prod[i];
+    }
+  } else {
+    const Size cut = first > w.n + 1 ? first - w.n - 1 : 0;
+    const Size kept = gn - cut, at = first - cut;
+    // The residue holds the window, the limbs above it fold onto those below, and both
+    // factors fit in it.
+    const Size need = std::max({kept + w.n - at, at + ln + 1, kept, w.n});
+    const Size n = mulmod_limbs(need, kept, w.n);
+    Limb* prod = c.arena.limbs(n);
+    if (prod == nullptr || !multiply_mod(c.arena, prod, n, g + cut, kept, w.p, w.n)) return false;
+    window = prod + at;
+  }
+  // rest = the window's bits from limb_bits - shift_bits up.
+  if (shift_bits == 0) {
+    limbs_copy(rest, window + 1, ln);
+  } else {
+    for (Size j = 0; j < ln; ++j)
+      rest[j] = (window[j] >> (limb_bits - shift_bits)) | Limb(window[j + 1] << shift_bits);
+  }
+  return true;
+}
+
 Conversion convert(Converter& c, const Limb* g, Size gn, Size digits, char* out) {
   if (digits <= basecase_digits) return convert_basecase(c, g, gn, digits, out);
   Size high = (digits + 1) / 2, low = digits - high;
   const Power* w = find_power(c, high);
   if (w == nullptr) return Conversion::no_memory;  // planned before the conversion
-  ArenaScope scope(c.arena);
-  // g 10^high = (g 5^high) 2^high: the integer part holds the first `high` digits, the
-  // fraction the rest.
-  Limb* prod = c.arena.limbs(gn + w->n);
-  Limb* rest = c.arena.limbs(gn);
-  if (!prod || !rest || !multiply(c.arena, prod, g, gn, w->p, w->n)) return Conversion::no_memory;
-  // rest = the fraction limbs [0, gn) of prod 2^high
-  Size shift_limbs = high / limb_bits;
-  int shift_bits = int(high % limb_bits);
-  limbs_zero(rest, shift_limbs < gn ? shift_limbs : gn);
-  if (shift_limbs < gn) {
-    Size count = gn - shift_limbs;
-    if (shift_bits == 0) {
-      limbs_copy(rest + shift_limbs, prod, count);
-    } else {
-      limbs_shift_left(rest + shift_limbs, prod, count, shift_bits);
-    }
-  }
-  if (near_digit_boundary(rest, gn, c.guard_bits - margin_bits)) return Conversion::undecidable;
   Size hn = precision_limbs(c, high), ln = precision_limbs(c, low);
   if (hn > gn) hn = gn;
   if (ln > gn) ln = gn;
+  ArenaScope scope(c.arena);
+  // g 10^high = (g 5^high) 2^high: the integer part holds the first `high` digits, the
+  // fraction the rest.
+  Limb* rest = c.arena.limbs(ln);
+  if (rest == nullptr || !fraction_digits(c, g, gn, *w, high, rest, ln)) return Conversion::no_memory;
+  if (near_digit_boundary(rest, ln, c.guard_bits - margin_bits)) return Conversion::undecidable;
   Conversion first = convert(c, g + (gn - hn), hn, high, out);
   if (first != Conversion::ok) return first;
-  return convert(c, rest + (gn - ln), ln, low, out + high);
+  return convert(c, rest, ln, low, out + high);
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ constexpr Limb limb_max = ~Limb(0);
 // Limb counts and indexes.
 typedef std::ptrdiff_t Size;
 
-inline Limb wide_low(Wide w) { return Limb(w); }
-inline Limb wide_high(Wide w) { return Limb(w >> limb_bits); }
-inline Wide wide_mul(Limb a, Limb b) { return Wide(a) * b; }
+constexpr Limb wide_low(Wide w) { return Limb(w); }
+constexpr Limb wide_high(Wide w) { return Limb(w >> limb_bits); }
+constexpr Wide wide_mul(Limb a, Limb b) { return Wide(a) * b; }
 
 // Splits a 64-bit value into limbs, least significant first; returns how many are used.
 inline int limbs_from_u64(Limb* out, std::uint64_t v) {

@@ -43,8 +43,8 @@ bool sqr_rec(Arena& arena, Limb* r, const Limb* a, Size n, Limb* s);
 // length instead of three), cost less.  an >= bn.
 bool transform_product(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
   Size h = (an + 1) / 2;
-  double whole_cost = 3.0 * ntt_cost(an + bn);
-  double halves_cost = 5.0 * ntt_cost(h + bn);
+  double whole_cost = 3.0 * ntt_cost(an, bn);
+  double halves_cost = 5.0 * ntt_cost(h, bn);
   if (halves_cost >= whole_cost) return ntt_multiply(arena, r, a, an, b, bn);
   ArenaScope scope(arena);
   Limb* low = arena.limbs(h + bn);
@@ -254,6 +254,33 @@ bool multiply_pair(Arena& arena, Limb* r1, const Limb* a1, Size a1n, Limb* r2, c
   Size hi = longer > bn ? longer : bn, lo = shorter < bn ? shorter : bn;
   if (ntt_worthwhile(hi, lo)) return ntt_multiply_pair(arena, r1, a1, a1n, r2, a2, a2n, b, bn);
   return multiply(arena, r1, a1, a1n, b, bn) && multiply(arena, r2, a2, a2n, b, bn);
+}
+
+namespace {
+
+// A cyclic transform of n limbs instead of the whole product of an and bn limbs, when it costs
+// less than the product would.
+bool cyclic_worthwhile(Size n, Size an, Size bn) {
+  if (an < bn) return cyclic_worthwhile(n, bn, an);
+  if (bn < cyclic_threshold || ntt_cyclic_limbs(n) != n) return false;
+  double whole = ntt_worthwhile(an, bn) ? ntt_cost(an, bn) : split_cost(an, bn);
+  return ntt_cyclic_cost(n) < whole;
+}
+
+}  // namespace
+
+Size mulmod_limbs(Size min_limbs, Size an, Size bn) {
+  Size n = ntt_cyclic_limbs(min_limbs);
+  return n != 0 && cyclic_worthwhile(n, an, bn) ? n : min_limbs;
+}
+
+bool multiply_mod(Arena& arena, Limb* r, Size n, const Limb* a, Size an, const Limb* b, Size bn) {
+  if (cyclic_worthwhile(n, an, bn)) return ntt_multiply_cyclic(arena, r, n, a, an, a == b ? nullptr : b, bn);
+  ArenaScope scope(arena);
+  Limb* whole = arena.limbs(an + bn);
+  if (whole == nullptr || !multiply(arena, whole, a, an, b, bn)) return false;
+  limbs_fold(r, n, whole, an + bn);
+  return true;
 }
 
 bool square(Arena& arena, Limb* r, const Limb* a, Size n) {

@@ -183,6 +183,20 @@ Limb limbs_shift_right(Limb* r, const Limb* a, Size n, int bits) {
   return out;
 }
 
+void limbs_add_cyclic(Limb* r, Size n, const Limb* a, Size an, Size k) {
+  Size first = an < n - k ? an : n - k;
+  Limb carry = limbs_add_mixed(r + k, r + k, n - k, a, first);
+  if (first < an) carry += limbs_add_mixed(r, r, n, a + first, an - first);
+  while (carry != 0) carry = limbs_add_limb(r, n, carry);
+}
+
+void limbs_fold(Limb* r, Size n, const Limb* a, Size an) {
+  Size first = an < n ? an : n;
+  limbs_copy(r, a, first);
+  limbs_zero(r + first, n - first);
+  for (Size at = n; at < an; at += n) limbs_add_cyclic(r, n, a + at, an - at < n ? an - at : n, 0);
+}
+
 void limbs_divexact_by3(Limb* r, const Limb* a, Size n) {
   // 3 times the inverse of 3 is 1 modulo B; each quotient limb leaves a borrow for the next.
   const Limb inverse = Limb(limb_max / 3 * 2 + 1);

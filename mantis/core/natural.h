@@ -33,6 +33,12 @@ Limb limbs_submul_limb(Limb* r, const Limb* a, Size n, Limb v);
 Limb limbs_shift_left(Limb* r, const Limb* a, Size n, int bits);
 Limb limbs_shift_right(Limb* r, const Limb* a, Size n, int bits);
 
+// Arithmetic modulo B^n - 1, where B^n = 1: r += a B^k for an <= n and 0 <= k < n, a carry out
+// of the top coming in again at the bottom; and r (n limbs) = a (an limbs) modulo B^n - 1, by
+// adding its n-limb pieces (r shares nothing with a).  Either may leave B^n - 1 for 0.
+void limbs_add_cyclic(Limb* r, Size n, const Limb* a, Size an, Size k);
+void limbs_fold(Limb* r, Size n, const Limb* a, Size an);
+
 // r = a / 3 for a multiple a of 3 modulo B^n (so also for a negative a in two's complement).
 void limbs_divexact_by3(Limb* r, const Limb* a, Size n);
 

@@ -10,6 +10,9 @@ namespace mantis {
 // where B = 2^limb_bits.  x must not overlap a.
 bool reciprocal(Arena& arena, Limb* x, const Limb* a, Size n);
 
+// r (n limbs) within 3 of a B^n / b, for n-limb a < b with b's top bit set; r may be a.
+bool divide(Arena& arena, Limb* r, const Limb* a, const Limb* b, Size n);
+
 // y (p >= 2 limbs) with |y / B^p - 1 / sqrt(c)| <= B^-(p - 1) / sqrt(c), for 2 <= c < 2^20.
 bool inverse_sqrt(Arena& arena, Limb* y, Size p, Limb c);
 

@@ -11,10 +11,10 @@ namespace {
 
 // Each prime p = 3 c 2^k + 1 lies between R/6 and R/4 (R = 2^limb_bits): below R/4 the lazy
 // Montgomery arithmetic keeps every value under 2p, and above R/6 one limb reduces to under
-// 2p with two subtractions.  Their product exceeds n R^2 for every transform length n used,
-// so each coefficient of the product is recovered exactly.  Since 3 divides p - 1, a transform
-// may be three times a power of two long as well: a product just longer than a power of two
-// then pads to 1.5 times that instead of twice.
+// 2p with two subtractions.  Their product exceeds every coefficient of a product (see
+// Layout), so each is recovered exactly.  Since 3 divides p - 1, a transform may be three times
+// a power of two long as well, which with the choice of the coefficients' width lets a product
+// fill its transform closely.
 struct TransformPrime {
   Limb p;
   Limb generator;   // a primitive root modulo p
@@ -112,13 +112,82 @@ struct Length {
   Size n() const { return three ? 3 * m : m; }
 };
 
-// The shortest length for a product of `limbs` limbs, or m = 0 when none fits the primes.
-Length transform_length(Size limbs) {
-  int k = log2_length(limbs);
-  if (k > max_log_length) return Length{0, false};
-  // 3 2^(k-2) lies between 2^(k-1) and 2^k.
-  if (k - 2 >= min_log_radix3 && 3 * (Size(1) << (k - 2)) >= limbs) return Length{Size(1) << (k - 2), true};
-  return Length{Size(1) << k, false};
+constexpr int bit_length(Wide v) { return v == 0 ? 0 : 1 + bit_length(v >> 1); }
+
+// The largest k with 2^k <= p0 p1 p2, whose top two limbs are (p0 p1 p2) >> limb_bits.
+constexpr int product_log2() {
+  const Wide p01 = wide_mul(primes[0].p, primes[1].p);
+  const Wide low = wide_mul(wide_low(p01), primes[2].p);
+  const Wide high = wide_mul(wide_high(p01), primes[2].p) + wide_high(low);
+  return limb_bits + bit_length(high) - 1;
+}
+// Every coefficient of a product stays below 2^modulus_bits, so below the primes' product.
+constexpr int modulus_bits = product_log2();
+static_assert(modulus_bits + limb_bits <= 4 * limb_bits - 2,
+              "a coefficient's sum and its place fit four limbs");
+
+// How a product is cut for the transforms: coefficients of `bits` bits, up to two limbs, so
+// that the coefficients of the product, each a sum of at most `shorter` products of two
+// coefficients, stay below the primes' product.  The wider the coefficients, the fewer the
+// points: the width is chosen for each product so that its coefficients just fill a length.
+struct Layout {
+  Length len;
+  int bits;
+};
+
+bool coefficients_fit(int bits, Size shorter) { return 2 * bits + log2_length(shorter) <= modulus_bits; }
+
+Size coefficients(Size limbs, int bits) { return (limbs * limb_bits + bits - 1) / bits; }
+
+// Calls try_length(len) for every length that the primes allow, shortest first, until it
+// returns true; false when none did.
+template <typename TryLength>
+bool each_length(TryLength try_length) {
+  for (int k = 1; k <= max_log_length; ++k) {  // a transform has two points at least
+    // 3 2^(k-2) lies between 2^(k-1) and 2^k.
+    if (k - 2 >= min_log_radix3 && try_length(Length{Size(1) << (k - 2), true})) return true;
+    if (try_length(Length{Size(1) << k, false})) return true;
+  }
+  return false;
+}
+
+// The shortest layout for a product of an-limb and bn-limb factors; len.m = 0 when none fits.
+Layout product_layout(Size an, Size bn) {
+  Layout found{{0, false}, 0};
+  each_length([&](const Length& len) {
+    const Size points = len.n();
+    const Size total = (an + bn) * limb_bits;
+    if (total > 2 * limb_bits * points) return false;
+    int bits = int(total / (points + 1));
+    if (bits < 1) bits = 1;
+    // Each factor's count of coefficients rounds up by less than one.
+    while (coefficients(an, bits) + coefficients(bn, bits) - 1 > points) ++bits;
+    auto fits = [an, bn](int b) {
+      return coefficients_fit(b, std::min(coefficients(an, b), coefficients(bn, b)));
+    };
+    if (bits > 2 * limb_bits || !fits(bits)) return false;
+    // A limb a coefficient, where the length allows it, loads without cutting limbs.
+    if (bits < limb_bits && fits(limb_bits)) bits = limb_bits;
+    found = Layout{len, bits};
+    return true;
+  });
+  return found;
+}
+
+// The shortest layout of a cyclic product modulo 2^(bits n) - 1 for n points with bits n a
+// multiple of the limb and at least min_limbs limbs; len.m = 0 when none fits.  Every
+// coefficient of a cyclic product may sum n products.
+Layout cyclic_layout(Size min_limbs) {
+  Layout found{{0, false}, 0};
+  each_length([&](const Length& len) {
+    const Size points = len.n();
+    if (points % limb_bits != 0) return false;
+    int bits = int((min_limbs * limb_bits + points - 1) / points);
+    if (bits > 2 * limb_bits || !coefficients_fit(bits, points)) return false;
+    found = Layout{len, bits};
+    return true;
+  });
+  return found;
 }
 
 // What a length's transforms cost, in units of one butterfly's share per point: n log2 n, where
@@ -281,10 +350,38 @@ void inverse_radix3(const Field f, Limb* x, Size m, const Radix3Roots& r) {
   }
 }
 
-// One limb reduces below 2p with two folds (R < 6p).
-void load(const Field f, Limb* x, Size n, const Limb* a, Size an) {
-  for (Size i = 0; i < an; ++i) x[i] = f.fold(f.fold(a[i]));
-  limbs_zero(x + an, n - an);
+// The coefficients of a (an limbs), `bits` bits each, reduced below 2p; zeros after them up
+// to n.  A limb reduces below 2p with two folds (R < 6p), the bits above it through one
+// product by R mod p.
+void load(const Field f, Limb* x, Size n, const Limb* a, Size an, int bits) {
+  const Size count = coefficients(an, bits);
+  if (bits == limb_bits) {
+    for (Size i = 0; i < an; ++i) x[i] = f.fold(f.fold(a[i]));
+    limbs_zero(x + count, n - count);
+    return;
+  }
+  const Limb low_mask = bits >= limb_bits ? limb_max : Limb(Limb(1) << bits) - 1;
+  const Limb high_mask = bits > limb_bits ? Limb(Limb(1) << (bits - limb_bits)) - 1 : 0;
+  // Coefficient j from the three limbs from its first bit's; past a's end they read as zeros.
+  auto coefficient = [&](Size pos, Limb w0, Limb w1, Limb w2) {
+    const int s = int(pos % limb_bits);
+    // w >> s joined with the next limb's bits above; two shifts keep each below the width.
+    auto join = [s](Limb w, Limb next) { return (w >> s) | ((next << 1) << (limb_bits - 1 - s)); };
+    Limb v = f.fold(f.fold(join(w0, w1) & low_mask));
+    if (high_mask != 0) v = f.fold(v + f.mul(join(w1, w2) & high_mask, f.r2));
+    return v;
+  };
+  Size j = 0, pos = 0;
+  for (; j < count && pos / limb_bits + 2 < an; ++j, pos += bits) {
+    const Limb* w = a + pos / limb_bits;
+    x[j] = coefficient(pos, w[0], w[1], w[2]);
+  }
+  auto at = [a, an](Size i) { return i < an ? a[i] : Limb(0); };
+  for (; j < count; ++j, pos += bits) {
+    const Size q = pos / limb_bits;
+    x[j] = coefficient(pos, a[q], at(q + 1), at(q + 2));
+  }
+  limbs_zero(x + count, n - count);
 }
 
 // One prime's share of up to two products with a common factor b: out[i] = a[i] * b (or
@@ -297,6 +394,7 @@ struct Convolution {
   int count;
   const Limb* b;
   Size bn;
+  int bits;
 };
 
 // The transform of a block of m values after its first stages (forward_upper): the last forward
@@ -337,14 +435,14 @@ void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb*
   Limb scale = f.power(f.to_mont(Limb(n % Size(prime.p))), std::uint64_t(prime.p - 2));
   scale = f.canonical(f.canonical(f.mul(scale, f.r2)));
   if (c.b != nullptr) {
-    load(f, fb, n, c.b, c.bn);
-    for (Size j = 0; j < c.bn; ++j) fb[j] = f.mul(fb[j], scale);
+    load(f, fb, n, c.b, c.bn, c.bits);
+    for (Size j = 0, nb = coefficients(c.bn, c.bits); j < nb; ++j) fb[j] = f.mul(fb[j], scale);
     if (len.three) forward_radix3(f, fb, m, r3);
     for (int k = 0; k < parts; ++k) forward(f, fb + k * m, m, roots);
   }
   for (int i = 0; i < c.count; ++i) {
     Limb* out = c.out[i];
-    load(f, out, n, c.a[i], c.an[i]);
+    load(f, out, n, c.a[i], c.an[i], c.bits);
     if (len.three) forward_radix3(f, out, m, r3);
     for (int k = 0; k < parts; ++k) {
       multiply_block(f, out + k * m, c.b != nullptr ? fb + k * m : nullptr, m, roots, scale);
@@ -354,44 +452,116 @@ void convolve(const TransformPrime& prime, const Convolution& c, Limb* fb, Limb*
   }
 }
 
-// Joins the three residue vectors into the product, carrying from one coefficient to the
-// next (Garner's method): x = v0 + v1 p0 + v2 p0 p1 with
-//   v1 = (r1 - v0) / p0 mod p1,  v2 = (r2 - v0 - v1 p0) / (p0 p1) mod p2.
-void recombine(Limb* r, Size rn, const Limb* const res[3]) {
-  const Limb p0 = primes[0].p, p1 = primes[1].p, p2 = primes[2].p;
-  Field f1(p1), f2(p2);
+// Garner's method: the coefficient with residues r0, r1, r2 is x = v0 + v1 p0 + v2 p0 p1 with
+//   v1 = (r1 - v0) / p0 mod p1,  v2 = (r2 - v0 - v1 p0) / (p0 p1) mod p2,
+// given as v1 p0 + v0 and the two limbs of v2 p0 p1.
+struct Garner {
+  Field f1{primes[1].p}, f2{primes[2].p};
   // Montgomery-form constants, so that one reduction applies each.
-  const Limb inv_p0 = f1.power(f1.to_mont(p0 % p1), std::uint64_t(p1 - 2));
-  const Limb inv_p0p1 = f2.power(f2.mul(f2.to_mont(p0 % p2), f2.to_mont(p1 % p2)), std::uint64_t(p2 - 2));
-  const Limb p0_inv_p0p1 = f2.mul(f2.to_mont(p0 % p2), inv_p0p1);
-  const Wide p0p1 = wide_mul(p0, p1);
-  const Limb p0p1_lo = wide_low(p0p1), p0p1_hi = wide_high(p0p1);
+  Limb inv_p0 = f1.power(f1.to_mont(primes[0].p % primes[1].p), std::uint64_t(primes[1].p - 2));
+  Limb inv_p0p1 =
+      f2.power(f2.mul(f2.to_mont(primes[0].p % primes[2].p), f2.to_mont(primes[1].p % primes[2].p)),
+               std::uint64_t(primes[2].p - 2));
+  Limb p0_inv_p0p1 = f2.mul(f2.to_mont(primes[0].p % primes[2].p), inv_p0p1);
+  Wide p0p1 = wide_mul(primes[0].p, primes[1].p);
+
+  struct Parts {
+    Wide t, u, w;  // x = t + u + w B
+  };
   // Residues are below p, and p0 > p1 > p2 with p0 < 2 p2.
-  Limb c0 = 0, c1 = 0;  // carry into the next coefficient, two limbs
-  for (Size i = 0; i < rn; ++i) {
-    Limb v0 = res[0][i];
-    Limb v1 = f1.canonical(f1.fold(f1.mul(res[1][i] + 2 * p1 - v0, inv_p0)));
+  Parts operator()(Limb r0, Limb r1, Limb r2) const {
+    const Limb p0 = primes[0].p, p1 = primes[1].p, p2 = primes[2].p;
+    Limb v0 = r0;
+    Limb v1 = f1.canonical(f1.fold(f1.mul(r1 + 2 * p1 - v0, inv_p0)));
     // (r2 - v0) / (p0 p1) - v1 p0 / (p0 p1), each term under 2 p2
-    Limb a = f2.mul(res[2][i] + 2 * p2 - v0, inv_p0p1);
+    Limb a = f2.mul(r2 + 2 * p2 - v0, inv_p0p1);
     Limb b = f2.mul(v1, p0_inv_p0p1);
     Limb v2 = f2.canonical(f2.fold(a - b + f2.twice_p));
-    Wide t = wide_mul(v1, p0) + v0;
-    Wide u = wide_mul(v2, p0p1_lo);
-    Wide w = wide_mul(v2, p0p1_hi);
-    Wide x0s = Wide(wide_low(t)) + wide_low(u) + c0;
-    Wide x1s = Wide(wide_high(t)) + wide_high(u) + wide_low(w) + c1 + wide_high(x0s);
-    r[i] = wide_low(x0s);
-    c0 = wide_low(x1s);
-    c1 = wide_high(w) + wide_high(x1s);
+    return Parts{wide_mul(v1, p0) + v0, wide_mul(v2, wide_low(p0p1)), wide_mul(v2, wide_high(p0p1))};
   }
+};
+
+// Where the recombined coefficients go: rn limbs, and when cyclic everything from rn limbs up
+// added in again from the bottom (modulo B^rn - 1).
+struct Output {
+  Limb* r;
+  Size rn;
+  bool cyclic;
+  // The limbs from `base` up that are left after the coefficients: stored, or when cyclic
+  // those from rn up added in at the bottom (B^rn = 1, and a carry out of the top goes there too).
+  void finish(Size base, const Limb* rest, int count) const {
+    Limb over[4] = {0, 0, 0, 0};
+    for (int k = 0; k < count; ++k, ++base) {
+      if (base < rn) {
+        r[base] = rest[k];
+      } else if (cyclic) {
+        over[base - rn] = rest[k];
+      }
+    }
+    if (base < rn) limbs_zero(r + base, rn - base);
+    if (cyclic) limbs_add_cyclic(r, rn, over, 4, 0);
+  }
+};
+
+// Joins the three residue vectors into the product: coefficient i is added at bit i bits.
+void recombine(const Output& out, const Limb* const res[3], Size terms, int bits) {
+  const Garner garner;
+  if (bits == limb_bits) {
+    // A limb a coefficient: two limbs carry into the next.
+    Limb c0 = 0, c1 = 0;
+    for (Size i = 0; i < terms; ++i) {
+      Garner::Parts x = garner(res[0][i], res[1][i], res[2][i]);
+      Wide x0s = Wide(wide_low(x.t)) + wide_low(x.u) + c0;
+      Wide x1s = Wide(wide_high(x.t)) + wide_high(x.u) + wide_low(x.w) + c1 + wide_high(x0s);
+      out.r[i] = wide_low(x0s);
+      c0 = wide_low(x1s);
+      c1 = wide_high(x.w) + wide_high(x1s);
+    }
+    const Limb rest[2] = {c0, c1};
+    out.finish(terms, rest, 2);
+    return;
+  }
+  // The sum so far from limb `base` up: below 2^(modulus_bits + 1) times the last
+  // coefficient's place, so four limbs hold it.  A coefficient is at most two limbs past the
+  // one before.
+  Limb a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+  Size base = 0;
+  Size pos = 0;
+  for (Size i = 0; i < terms; ++i, pos += bits) {
+    Garner::Parts x = garner(res[0][i], res[1][i], res[2][i]);
+    Wide x0s = Wide(wide_low(x.t)) + wide_low(x.u);
+    Wide x1s = Wide(wide_high(x.t)) + wide_high(x.u) + wide_low(x.w) + wide_high(x0s);
+    const Limb x0 = wide_low(x0s), x1 = wide_low(x1s), x2 = Limb(wide_high(x.w) + wide_high(x1s));
+    const Size q = pos / limb_bits;
+    const int s = int(pos % limb_bits);
+    if (q - base == 1) {
+      out.r[base] = a0;
+      a0 = a1, a1 = a2, a2 = a3, a3 = 0;
+    } else if (q - base == 2) {
+      out.r[base] = a0;
+      out.r[base + 1] = a1;
+      a0 = a2, a1 = a3, a2 = 0, a3 = 0;
+    }
+    base = q;
+    // x 2^s in four limbs; two shifts keep each below the width.
+    auto spill = [s](Limb v) { return (v >> 1) >> (limb_bits - 1 - s); };
+    Wide sum = Wide(a0) + Limb(x0 << s);
+    a0 = wide_low(sum);
+    sum = Wide(a1) + (Limb(x1 << s) | spill(x0)) + wide_high(sum);
+    a1 = wide_low(sum);
+    sum = Wide(a2) + (Limb(x2 << s) | spill(x1)) + wide_high(sum);
+    a2 = wide_low(sum);
+    a3 += spill(x2) + wide_high(sum);
+  }
+  const Limb rest[4] = {a0, a1, a2, a3};
+  out.finish(base, rest, 4);
 }
 
-// r[i] = a[i] * b for count products (b null: r[0] = a[0]^2).
+// r[i] = a[i] * b for count products (b null: r[0] = a[0]^2) in the given layout; with
+// cyclic_limbs != 0 modulo B^cyclic_limbs - 1, the layout's 2^(bits n) - 1.
 bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], const Size an[2], int count,
-                        const Limb* b, Size bn) {
-  Size longest = an[0];
-  if (count == 2 && an[1] > longest) longest = an[1];
-  const Length len = transform_length(longest + (b != nullptr ? bn : an[0]));
+                        const Limb* b, Size bn, const Layout& layout, Size cyclic_limbs) {
+  const Length len = layout.len;
   if (len.m == 0) return false;  // ntt_worthwhile keeps callers below this
   const Size n = len.n();
   ArenaScope scope(arena);
@@ -407,47 +577,63 @@ bool transform_products(Arena& arena, Limb* const r[2], const Limb* const a[2], 
                   {an[0], count == 2 ? an[1] : 0},
                   count,
                   b,
-                  bn};
+                  bn,
+                  layout.bits};
     if (count == 1) c.out[0] = res + k * n;
     convolve(primes[k], c, fb, roots, len);
   }
+  const Size other = b != nullptr ? bn : an[0];
   for (int i = 0; i < count; ++i) {
     const Limb* parts[3];
     for (int k = 0; k < 3; ++k) parts[k] = count == 2 ? res + (2 * k + i) * n : res + k * n;
-    recombine(r[i], an[i] + (b != nullptr ? bn : an[0]), parts);
+    if (cyclic_limbs != 0) {
+      recombine(Output{r[i], cyclic_limbs, true}, parts, n, layout.bits);
+    } else {
+      Size terms = coefficients(an[i], layout.bits) + coefficients(other, layout.bits) - 1;
+      recombine(Output{r[i], an[i] + other, false}, parts, terms, layout.bits);
+    }
   }
   return true;
 }
 
+double layout_cost(const Layout& layout) { return layout.len.m == 0 ? HUGE_VAL : transform_cost(layout.len); }
+
 }  // namespace
 
-double ntt_cost(Size limbs) {
-  Length len = transform_length(limbs);
-  return len.m == 0 ? HUGE_VAL : transform_cost(len);
-}
+double ntt_cost(Size an, Size bn) { return layout_cost(product_layout(an, bn)); }
 
 bool ntt_worthwhile(Size an, Size bn) {
   if (bn < ntt_threshold) return false;
-  double transform = ntt_cost(an + bn);
+  double transform = ntt_cost(an, bn);
   if (transform == HUGE_VAL) return false;
-  // Measured costs on x86-64: Karatsuba and Toom-3 about (an / bn) bn^1.44 times 11 ns, the
-  // transforms about 13.5 ns times n log2 n for the padded length n.
-  double split = double(an) / double(bn) * std::pow(double(bn), 1.44);
-  return split > 1.2 * transform;
+  return split_cost(an, bn) > transform;
 }
+
+double split_cost(Size an, Size bn) {
+  // Measured costs on x86-64: Karatsuba and Toom-3 about (an / bn) bn^1.44 times 11 ns, the
+  // transforms about 13.5 ns times n log2 n for n points.
+  return double(an) / double(bn) * std::pow(double(bn), 1.44) / 1.2;
+}
+
+Size ntt_cyclic_limbs(Size min_limbs) {
+  Layout layout = cyclic_layout(min_limbs);
+  return layout.len.m == 0 ? 0 : layout.len.n() * layout.bits / limb_bits;
+}
+
+double ntt_cyclic_cost(Size limbs) { return layout_cost(cyclic_layout(limbs)); }
 
 bool ntt_multiply(Arena& arena, Limb* r, const Limb* a, Size an, const Limb* b, Size bn) {
   Limb* const rs[2] = {r, nullptr};
   const Limb* const as[2] = {a, nullptr};
   const Size ans[2] = {an, 0};
-  return transform_products(arena, rs, as, ans, 1, b, bn);
+  return transform_products(arena, rs, as, ans, 1, b, bn, product_layout(an, bn), 0);
 }
 
 bool ntt_square(Arena& arena, Limb* r, const Limb* a, Size n) {
   Limb* const rs[2] = {r, nullptr};
   const Limb* const as[2] = {a, nullptr};
   const Size ans[2] = {n, 0};
-  return transform_products(arena, rs, as, ans, 1, nullptr, 0);
+  return transform_products(arena, rs, as, ans, 1, nullptr, 0, product_layout(n, n), 0);
 }
 
 bool ntt_multiply_pair(Arena& arena, Limb* r1, const Limb* a1, Size a1n, Limb* r2, const Limb* a2, Size a2n,
@@ -455,7 +641,16 @@ bool ntt_multiply_pair(Arena& arena, Limb* r1, const Limb* a1, Size a1n, Limb* r
   Limb* const rs[2] = {r1, r2};
   const Limb* const as[2] = {a1, a2};
   const Size ans[2] = {a1n, a2n};
-  return transform_products(arena, rs, as, ans, 2, b, bn);
+  return transform_products(arena, rs, as, ans, 2, b, bn, product_layout(a1n > a2n ? a1n : a2n, bn), 0);
+}
+
+bool ntt_multiply_cyclic(Arena& arena, Limb* r, Size n, const Limb* a, Size an, const Limb* b, Size bn) {
+  Layout layout = cyclic_layout(n);
+  if (layout.len.m == 0 || layout.len.n() * layout.bits != n * limb_bits) return false;
+  Limb* const rs[2] = {r, nullptr};
+  const Limb* const as[2] = {a, nullptr};
+  const Size ans[2] = {an, 0};
+  return transform_products(arena, rs, as, ans, 1, b, bn, layout, n);
 }
 
 }  // namespace mantis

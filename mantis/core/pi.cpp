@@ -62,17 +62,12 @@ bool series_tops(Arena& arena, std::int64_t terms, Size n, Limb* tt, Limb* qt) {
          scaled_top(arena, qt, n, Number{s.q, s.qn}, s.tn, shift + s.q_shift);
 }
 
-// r (n limbs) = qt / tt in fixed point with n fraction limbs (qt < tt).
-bool ratio(Arena& arena, Limb* r, Size n, const Limb* tt, const Limb* qt) {
+// r (n limbs) = Q / T of the series in fixed point with n fraction limbs.  r holds the top of
+// Q until the division; the top of T is given back after it.
+bool series_ratio(Arena& arena, std::int64_t terms, Size n, Limb* r) {
   ArenaScope scope(arena);
-  Limb* inv = arena.limbs(n + 1);
-  Limb* prod = arena.limbs(2 * n + 1);
-  if (!inv || !prod) return false;
-  if (!reciprocal(arena, inv, tt, n)) return false;
-  // qt inv ~ (Q / T) B^2n
-  if (!multiply(arena, prod, qt, n, inv, n + 1)) return false;
-  limbs_copy(r, prod + n, n);
-  return true;
+  Limb* tt = arena.limbs(n);
+  return tt && series_tops(arena, terms, n, tt, r) && divide(arena, r, r, tt, n);
 }
 
 }  // namespace
@@ -85,14 +80,11 @@ PiStatus pi_digits_attempt(long digits, int guard_bits, char* out, std::size_t* 
     Size w = (bits_for_digits(digits) + guard_bits) / limb_bits + 1;
     std::int64_t terms = std::int64_t((w + 3) * limb_bits / series_bits_per_term) + 2;
     Size rn = w + 3, yn = w + 2;
-    Limb* tt = arena.limbs(rn);
-    Limb* qt = arena.limbs(rn);
-    if (!tt || !qt || !series_tops(arena, terms, rn, tt, qt)) return PiStatus::no_memory;
     Limb* r = arena.limbs(rn);
+    if (!r || !series_ratio(arena, terms, rn, r)) return PiStatus::no_memory;
     Limb* y = arena.limbs(yn);
     Limb* prod = arena.limbs(rn + yn + 1);
-    if (!r || !y || !prod) return PiStatus::no_memory;
-    if (!ratio(arena, r, rn, tt, qt)) return PiStatus::no_memory;
+    if (!y || !prod) return PiStatus::no_memory;
     if (!inverse_sqrt(arena, y, yn, sqrt_radicand)) return PiStatus::no_memory;
     if (!multiply(arena, prod, y, yn, r, rn)) return PiStatus::no_memory;
     prod[rn + yn] = limbs_mul_limb(prod, prod, rn + yn, pi_factor);

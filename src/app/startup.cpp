@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "records/activity_log.h"
 #include "records/guard.h"
+#include "records/tune_journal.h"
 #include "app/headless.h"
 #include "app/single_window.h"
 #include "hw/bridge.h"
@@ -19,6 +20,7 @@ const wchar_t USAGE_TEXT[] = L"Halyx.exe [profile] [/gui]\n"
                              L"            applies it and exits (no window)\n"
                              L"  /gui    : keep the window open after applying\n"
                              L"  /guard  : if the device then hangs, skip it next time\n"
+                             L"  /tune   : open the window with the tuning window over it\n"
                              L"  (none)  : just open the window\n";
 
 const wchar_t DRIVER_FAILED_TEXT[] =
@@ -62,6 +64,7 @@ int app_main(HINSTANCE instance, const wchar_t* text)
     init_profiles_dir();
     init_activity_log();
     init_guard_marker();
+    init_tune_journal();
     if (command.guard && guard_skips_apply(command.profile))
         return EXIT_GUARD_SKIPPED;
     if (!bridge_start()) {

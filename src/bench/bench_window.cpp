@@ -72,6 +72,8 @@ const int32_t OK_WIDTH = 120;
 const int32_t OK_HEIGHT = 30;
 const int32_t OK_RIGHT = 14;
 const int32_t OK_BOTTOM = 12;
+// Tune, of the same size, left of OK.
+const int32_t TUNE_GAP = 8;
 
 const int32_t LINE_UNITS = 96;
 
@@ -101,6 +103,12 @@ RECT bench_ok_rect(int32_t width, int32_t height)
 {
     return {width - OK_RIGHT - OK_WIDTH, height - OK_BOTTOM - OK_HEIGHT, width - OK_RIGHT,
             height - OK_BOTTOM};
+}
+
+RECT bench_tune_rect(int32_t width, int32_t height)
+{
+    RECT ok = bench_ok_rect(width, height);
+    return {ok.left - TUNE_GAP - OK_WIDTH, ok.top, ok.left - TUNE_GAP, ok.bottom};
 }
 
 static RECT across(const RECT& line, int32_t width)
@@ -261,37 +269,41 @@ void paint_bench(HDC dc, const RECT& client, uint32_t now)
         paint_result_view(dc, client);
 }
 
+static void create_button(HWND window, int id, const wchar_t* caption, const RECT& r)
+{
+    CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_OWNERDRAW,
+                    r.left, r.top, r.right - r.left, r.bottom - r.top, window,
+                    reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), app_instance, nullptr);
+}
+
 static LRESULT on_create(HWND window)
 {
     RECT client;
     GetClientRect(window, &client);
-    RECT ok = bench_ok_rect(client.right, client.bottom);
-    // Without the button the popup still shows its result; Enter and Escape close it.
-    CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_OWNERDRAW,
-                    ok.left, ok.top, ok.right - ok.left, ok.bottom - ok.top, window,
-                    reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_BENCH_OK)), app_instance, nullptr);
+    // Without the buttons the popup still shows its result; Enter and Escape close it.  Tune
+    // comes first, as Tab goes from left to right.
+    create_button(window, IDC_BENCH_TUNE, L"Tune", bench_tune_rect(client.right, client.bottom));
+    create_button(window, IDC_BENCH_OK, L"OK", bench_ok_rect(client.right, client.bottom));
     return 0;
+}
+
+// The elapsed time is the tick count's at paint time, so every repaint shows the progress.
+static void paint_now(HDC dc, const RECT& client)
+{
+    paint_bench(dc, client, GetTickCount());
 }
 
 static LRESULT on_paint(HWND window)
 {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    RECT client;
-    GetClientRect(window, &client);
-    OffscreenBuffer buffer;
-    begin_offscreen(&buffer, dc, paint.rcPaint);
-    // The elapsed time is the tick count's at paint time, so every repaint shows the progress.
-    paint_bench(buffer.mem_dc, client, GetTickCount());
-    end_offscreen(&buffer, dc);
-    EndPaint(window, &paint);
+    paint_buffered(window, paint_now);
     return 0;
 }
 
 static LRESULT on_draw_item(LPARAM lparam)
 {
-    const wchar_t* caption = bench_state() == BENCH_RUNNING ? RUNNING_CAPTION : nullptr;
-    draw_owner_button(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), caption);
+    const DRAWITEMSTRUCT& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+    bool running = bench_state() == BENCH_RUNNING && item.CtlID == static_cast<UINT>(IDC_BENCH_OK);
+    draw_owner_button(item, running ? RUNNING_CAPTION : nullptr);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The benchmark popup, class "HalyxBenchWnd": a "Please wait..." page with moving progress cells
 // while the computation runs, then the clock, the time, the digit excerpts and the digest's
-// verdict.  Everything but the OK button is painted from the run's record, which it only reads.
+// verdict.  Everything but the OK and Tune buttons is painted from the run's record, which it
+// only reads.  Tune closes the popup and opens the tuning window.
 #pragma once
 #include <windows.h>
 #include <cstdint>
@@ -23,8 +24,9 @@ BenchLayout bench_layout(int32_t width);
 RECT progress_cell(int32_t width, int32_t i);
 // What the progress timer repaints: the cells and the elapsed time.
 RECT progress_area(int32_t width);
-// The OK button in a client area of this size.
+// The OK button in a client area of this size, and Tune beside it on the left.
 RECT bench_ok_rect(int32_t width, int32_t height);
+RECT bench_tune_rect(int32_t width, int32_t height);
 
 LRESULT CALLBACK bench_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 

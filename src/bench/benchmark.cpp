@@ -11,17 +11,16 @@
 #include "ui/draw.h"
 #include "ui/modal.h"
 #include "ui/popup.h"
+#include "ui/tune_window.h"
 #include "ui/window_state.h"
 
 BenchmarkState bench;
 uint8_t digits[DIGIT_BUFFER_BYTES];
 volatile uint8_t close_requested = 0;
+// The popup was closed with Tune: the tuning window opens once it has gone.
+static bool tune_asked = false;
 
 const wchar_t BENCH_TITLE[] = L"Benchmark";
-
-// The popup keeps this much of the main window's client area free around it.
-const int32_t POPUP_SPARE_WIDTH = 12;
-const int32_t POPUP_SPARE_HEIGHT = 4;
 
 // The longest line drawn in the monospaced font, "calc " and a digest, must fit the popup less
 // its two 14-pixel margins.
@@ -144,6 +143,9 @@ bool bench_key_filter(const MSG& message)
         return false;
     if (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE)
         return false;
+    // Enter on Tune presses it, as on any focused button.
+    if (message.wParam == VK_RETURN && message.hwnd == GetDlgItem(bench.window, IDC_BENCH_TUNE))
+        return false;
     close_requested = 1;
     return true;
 }
@@ -192,6 +194,7 @@ void run_benchmark()
 {
     ZeroMemory(&bench, sizeof bench);
     close_requested = 0;
+    tune_asked = false;
     ClockSettings read;
     if (read_clock_settings(&read)) {
         bench.clock_at_start = read;
@@ -215,6 +218,8 @@ void run_benchmark()
     }
     DeleteObject(bench.mono_font);
     bench.mono_font = nullptr;
+    if (tune_asked)
+        open_tuning_window();
 }
 
 LRESULT on_bench_done(HWND window)
@@ -227,6 +232,7 @@ LRESULT on_bench_done(HWND window)
         build_excerpts();
     log_benchmark(bench.result != 0, bench.elapsed_ms, bench.digest_match != 0,
                   bench.settings_read != 0 ? &bench.clock_at_start : nullptr);
+    EnableWindow(GetDlgItem(window, IDC_BENCH_TUNE), TRUE);
     EnableWindow(GetDlgItem(window, IDC_BENCH_OK), TRUE);
     InvalidateRect(window, nullptr, FALSE);
     return 0;
@@ -242,7 +248,13 @@ LRESULT on_bench_close()
 
 LRESULT on_bench_command(WPARAM wparam)
 {
-    if (LOWORD(wparam) == IDC_BENCH_OK && bench_state() == BENCH_OVER)
+    if (bench_state() != BENCH_OVER)
+        return 0;
+    if (LOWORD(wparam) == IDC_BENCH_TUNE) {
+        tune_asked = true;
         close_requested = 1;
+    } else if (LOWORD(wparam) == IDC_BENCH_OK) {
+        close_requested = 1;
+    }
     return 0;
 }

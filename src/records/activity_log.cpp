@@ -245,7 +245,9 @@ bool log_window_action(WindowAction action, const wchar_t* outcome, const ClockS
 {
     LogLine line;
     begin(&line);
-    put(&line, action == WindowAction::apply ? L"Apply in the window" : L"Default in the window");
+    put(&line, action == WindowAction::apply            ? L"Apply in the window"
+               : action == WindowAction::apply_proposal ? L"Apply of the tuning proposal"
+                                                        : L"Default in the window");
     put(&line, L": ");
     put_readback(&line, readback);
     put(&line, L"; ");

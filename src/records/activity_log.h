@@ -38,10 +38,10 @@ bool log_guard_soak_over(const wchar_t* profile, bool marker_removed);
 // The window found the marker of an unfinished guarded apply of profile and removed it.
 bool log_guard_cleared(const wchar_t* profile);
 
-enum class WindowAction { apply, defaults };
+enum class WindowAction { apply, defaults, apply_proposal };
 
-// Apply or Default in the window: readback is what the registers held afterwards (null when they
-// could not be read), outcome the status or message text the user was shown.
+// Apply, Default or the tuning window's Apply proposal: readback is what the registers held afterwards (null
+// when they could not be read), outcome the status or message text the user was shown.
 bool log_window_action(WindowAction action, const wchar_t* outcome, const ClockSettings* readback);
 // A profile saved from the window, with the settings written.
 bool log_profile_saved(const wchar_t* profile, const ClockSettings& settings);

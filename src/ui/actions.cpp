@@ -17,6 +17,7 @@ namespace {
 const int MESSAGE_UNITS = 160;
 
 const wchar_t WRITE_FAILED[] = L"Failed to write one or more registers.";
+const wchar_t APPLIED_TEXT[] = L"Applied.";
 
 void show_error(const wchar_t* text, const wchar_t* caption)
 {
@@ -71,6 +72,11 @@ void apply_sliders()
         show_error(reason, L"Cannot apply");
         return;
     }
+    apply_verified(s, WindowAction::apply);
+}
+
+bool apply_verified(const ClockSettings& s, WindowAction action)
+{
     ClockSettings r;
     bool written = false;
     bool read_back = false;
@@ -83,17 +89,19 @@ void apply_sliders()
     refresh_from_hardware(true);
     const ClockSettings* readback = read_back ? &r : nullptr;
     if (!written) {
-        log_window_action(WindowAction::apply, WRITE_FAILED, readback);
+        log_window_action(action, WRITE_FAILED, readback);
         show_error(WRITE_FAILED, L"Error");
-    } else if (!read_back || !settings_equal(r, s)) {
-        const wchar_t* differs = L"The values read back differ from what was written.";
-        log_window_action(WindowAction::apply, differs, readback);
-        message_box(differs, L"Warning", MB_OK | MB_ICONWARNING);
-    } else {
-        const wchar_t* done = L"Applied.";
-        log_window_action(WindowAction::apply, done, readback);
-        show_status(done, STATUS_GREEN);
+        return false;
     }
+    if (!read_back || !settings_equal(r, s)) {
+        const wchar_t* differs = L"The values read back differ from what was written.";
+        log_window_action(action, differs, readback);
+        message_box(differs, L"Warning", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    log_window_action(action, APPLIED_TEXT, readback);
+    show_status(APPLIED_TEXT, STATUS_GREEN);
+    return true;
 }
 
 void load_selected_profile()

@@ -6,6 +6,10 @@ namespace {
 
 const COLORREF GO_GREEN = RGB(0x28, 0xA0, 0x3C);
 const COLORREF STOP_PINK = RGB(0xF6, 0xC8, 0xC8);
+const COLORREF REFRESH_BLUE = RGB(0xC8, 0xDE, 0xF8);
+const COLORREF DEFAULT_SAND = RGB(0xF8, 0xE2, 0xBC);
+const COLORREF SAVE_GREEN = RGB(0xD6, 0xEE, 0xC8);
+const COLORREF BENCHMARK_LILAC = RGB(0xE0, 0xCE, 0xF4);
 const int FOCUS_INSET = 4;
 
 struct ButtonRow {
@@ -17,15 +21,26 @@ struct ButtonRow {
 };
 
 const ButtonRow BUTTON_ROWS[] = {
-    {IDC_REFRESH, L"Refresh", RGB(0xC8, 0xDE, 0xF8), BLACK, &font_13b},
-    {IDC_DEFAULT, L"Default", RGB(0xF8, 0xE2, 0xBC), BLACK, &font_13b},
+    {IDC_REFRESH, L"Refresh", REFRESH_BLUE, BLACK, &font_13b},
+    {IDC_DEFAULT, L"Default", DEFAULT_SAND, BLACK, &font_13b},
     {IDC_APPLY, L"Apply", GO_GREEN, WHITE, &font_16b},
-    {IDC_SAVE, L"Save", RGB(0xD6, 0xEE, 0xC8), BLACK, &font_13b},
-    {IDC_BENCHMARK, L"Benchmark", RGB(0xE0, 0xCE, 0xF4), BLACK, &font_13b},
+    {IDC_SAVE, L"Save", SAVE_GREEN, BLACK, &font_13b},
+    {IDC_BENCHMARK, L"Benchmark", BENCHMARK_LILAC, BLACK, &font_13b},
     {IDC_CLOSE, L"Close", STOP_PINK, BLACK, &font_13b},
     {IDC_SAVE_OK, L"OK", GO_GREEN, WHITE, &font_13b},
     {IDC_SAVE_CANCEL, L"Cancel", STOP_PINK, BLACK, &font_13b},
     {IDC_BENCH_OK, L"OK", GO_GREEN, WHITE, &font_16b},
+    // The tuning window's buttons take the faces of the program's others: the stress test the
+    // benchmark's, the two searches each a face of its own, Cancel and Close the pink of the
+    // dialogs, the proposal's Apply and Save those of Apply and Save.
+    {IDC_BENCH_TUNE, L"Tune", BENCHMARK_LILAC, BLACK, &font_16b},
+    {IDC_TUNE_STRESS, L"Stress", BENCHMARK_LILAC, BLACK, &font_13b},
+    {IDC_TUNE_FASTEST, L"Find fastest", REFRESH_BLUE, BLACK, &font_13b},
+    {IDC_TUNE_LOWEST, L"Lowest voltage", DEFAULT_SAND, BLACK, &font_13b},
+    {IDC_TUNE_CANCEL, L"Cancel", STOP_PINK, BLACK, &font_13b},
+    {IDC_TUNE_APPLY, L"Apply proposal", GO_GREEN, WHITE, &font_13b},
+    {IDC_TUNE_SAVE, L"Save proposal", SAVE_GREEN, BLACK, &font_13b},
+    {IDC_TUNE_CLOSE, L"Close", STOP_PINK, BLACK, &font_13b},
 };
 
 RECT offset_rect(const RECT& r, int32_t by)

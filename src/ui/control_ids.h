@@ -21,3 +21,17 @@ const int IDC_SAVE_CANCEL = 303;
 
 // The benchmark popup.
 const int IDC_BENCH_OK = 311;
+const int IDC_BENCH_TUNE = 312;
+
+// The tuning window.
+const int IDC_TUNE_STRESS = 321;
+const int IDC_TUNE_FASTEST = 322;
+const int IDC_TUNE_LOWEST = 323;
+const int IDC_TUNE_CANCEL = 324;
+const int IDC_TUNE_APPLY = 325;
+const int IDC_TUNE_SAVE = 326;
+const int IDC_TUNE_CLOSE = 327;
+const int IDC_TUNE_STRESS_LENGTH = 331;
+const int IDC_TUNE_STEP_LENGTH = 332;
+const int IDC_TUNE_VOLTAGE = 333;  // the voltage the fastest clock is searched at
+const int IDC_TUNE_STEPS = 341;    // the list of the search's steps

@@ -276,6 +276,19 @@ void end_offscreen(OffscreenBuffer* buffer, HDC dc)
     DeleteDC(buffer->mem_dc);
 }
 
+void paint_buffered(HWND window, ClientPainter painter)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    OffscreenBuffer buffer;
+    begin_offscreen(&buffer, dc, paint.rcPaint);
+    painter(buffer.mem_dc, client);
+    end_offscreen(&buffer, dc);
+    EndPaint(window, &paint);
+}
+
 void draw_title_strip(HDC dc, const RECT& client, const wchar_t* title)
 {
     fill_solid(dc, client, GetSysColor(COLOR_BTNFACE));

@@ -91,5 +91,10 @@ struct OffscreenBuffer {
 void begin_offscreen(OffscreenBuffer* buffer, HDC dc, const RECT& rect);
 void end_offscreen(OffscreenBuffer* buffer, HDC dc);
 
+// A popup's WM_PAINT: the painter draws the whole client area into a buffer of the paint
+// rectangle, which is copied to the screen in one step.
+typedef void (*ClientPainter)(HDC dc, const RECT& client);
+void paint_buffered(HWND window, ClientPainter painter);
+
 // The popups' top: face colour, a sunken blue strip with the title, a raised outer frame.
 void draw_title_strip(HDC dc, const RECT& client, const wchar_t* title);

@@ -8,6 +8,7 @@
 #include "hw/clock_regs.h"
 #include "base/text.h"
 #include "ui/actions.h"
+#include "ui/back_buffer.h"
 #include "ui/buttons.h"
 #include "ui/draw.h"
 #include "ui/focus.h"
@@ -53,10 +54,9 @@ struct WindowClass {
     bool face_background;
 };
 const WindowClass WINDOW_CLASSES[] = {
-    {MAIN_WINDOW_CLASS, main_wnd_proc, true},
-    {PANEL_CLASS, panel_wnd_proc, false},
-    {INPUT_CLASS, save_dialog_proc, false},
-    {BENCH_WINDOW_CLASS, bench_wnd_proc, false},
+    {MAIN_WINDOW_CLASS, main_wnd_proc, true},  {PANEL_CLASS, panel_wnd_proc, false},
+    {INPUT_CLASS, save_dialog_proc, false},    {BENCH_WINDOW_CLASS, bench_wnd_proc, false},
+    {TUNE_WINDOW_CLASS, tune_wnd_proc, false},
 };
 
 HMENU control_id(int id)
@@ -68,6 +68,25 @@ void invalidate(HWND window)
 {
     if (window != nullptr)
         InvalidateRect(window, nullptr, FALSE);
+}
+
+// What the status panel and the cards were last invalidated for; none at first in a new window.
+PanelState shown_state;
+bool shown_known = false;
+
+// A slider step repaints only the panels whose pixels it changes: most often the status panel and
+// its own card, of which repainting all four would cost more than twice as much.
+void invalidate_changed_panels()
+{
+    PanelState now = current_panel_state();
+    if (!shown_known || status_changes(shown_state, now))
+        invalidate(status_panel);
+    for (int i = 0; i < CARD_COUNT; ++i) {
+        if (!shown_known || card_changes(PANEL_KINDS_OF_CARDS[i], shown_state, now))
+            invalidate(cards[i]);
+    }
+    shown_state = now;
+    shown_known = true;
 }
 
 void create_children(HWND window)
@@ -110,6 +129,7 @@ void show_stopped_startup_apply()
 LRESULT on_create(HWND window)
 {
     main_window = window;
+    shown_known = false;
     create_children(window);
     layout_main_window();
     fill_profile_combo(startup_profile);
@@ -123,6 +143,7 @@ LRESULT on_create(HWND window)
 
 LRESULT on_destroy()
 {
+    drop_back_buffer();
     bridge_close();
     PostQuitMessage(0);
     return 0;
@@ -130,9 +151,19 @@ LRESULT on_destroy()
 
 LRESULT on_size()
 {
+    // The panels' buffer follows the window's size; the next paint makes it anew.
+    drop_back_buffer();
     // Children are laid out once they all exist; Close is created last.
     if (buttons[CLOSE_BUTTON] != nullptr)
         layout_main_window();
+    return 0;
+}
+
+// The screen's size or colour depth changed: the panels' buffer, compatible with the screen as
+// it was, is made anew at the next paint.
+LRESULT on_display_change()
+{
+    drop_back_buffer();
     return 0;
 }
 
@@ -240,8 +271,7 @@ LRESULT on_activate(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 // over it: the popup takes the front and the focus, as the main window takes no input.
 LRESULT on_take_front(HWND window)
 {
-    if (GetActiveWindow() == window && !bring_popup_to_front())
-        restore_focus(window);
+    take_front(window);
     return 0;
 }
 
@@ -253,6 +283,7 @@ LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_CREATE: return on_create(window);
     case WM_DESTROY: return on_destroy();
     case WM_SIZE: return on_size();
+    case WM_DISPLAYCHANGE: return on_display_change();
     case WM_PAINT: return on_paint(window);
     case WM_ERASEBKGND: return on_erase_background(window, wparam);
     case WM_DRAWITEM: return on_draw_item(lparam);
@@ -345,8 +376,7 @@ int run_main_window(bool open_tuning)
         bridge_close();
         return 0;
     }
-    if (open_tuning)
-        open_tuning_window();
+    open_tuning_at_start(open_tuning);
     return run_message_loop();
 }
 
@@ -360,9 +390,7 @@ void sync_pending()
             pass_focus_on(apply);
         EnableWindow(apply, enable);
     }
-    invalidate(status_panel);
-    for (HWND card : cards)
-        invalidate(card);
+    invalidate_changed_panels();
 }
 
 void refresh_from_hardware(bool quiet)

@@ -12,7 +12,7 @@ const wchar_t MAIN_WINDOW_CLASS[] = L"HalyxMainWnd";
 // first when asked; the result is the program's exit code.
 int run_main_window(bool open_tuning);
 
-// The parts of run_main_window: the common controls, the font set and the four window classes
+// The parts of run_main_window: the common controls, the font set and the window classes
 // (false when a class cannot be registered); creating and showing the main window (null when
 // it cannot be created); the message loop until the quit message.
 bool init_window_classes();
@@ -22,8 +22,8 @@ int run_message_loop();
 LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 HWND create_panel(HWND parent, int32_t kind);
 
-// ui_settings from the sliders; Apply enabled exactly while pending; the status panel and the
-// cards repainted.
+// ui_settings from the sliders; Apply enabled exactly while pending; of the status panel and the
+// cards, those that now show something else repainted.
 void sync_pending();
 // The registers into hw_settings and the sliders; a failed read is reported unless quiet.
 void refresh_from_hardware(bool quiet);

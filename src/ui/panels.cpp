@@ -1,25 +1,13 @@
 #include "ui/panels.h"
 #include "base/integers.h"
 #include "clock/clock_format.h"
+#include "ui/back_buffer.h"
 #include "ui/draw.h"
 #include "ui/window_state.h"
 
 namespace {
 
-const COLORREF WARNING_RED = RGB(0xD7, 0x00, 0x00);
-const COLORREF LOW_AMBER = RGB(0xE1, 0x87, 0x00);
-
-// The header.
-const COLORREF MAKER_BLUE = RGB(0xAA, 0xD2, 0xFF);
-
-// The PROFILE label.
-const COLORREF LABEL_FACE = RGB(0xCD, 0xDC, 0xF2);
-const COLORREF LABEL_TEXT = RGB(0x00, 0x1E, 0x5A);
-
 // The cards.
-const COLORREF CARD_TITLE = RGB(0x46, 0x46, 0x46);
-const COLORREF CARD_VALUE = RGB(0x00, 0x28, 0x6E);
-const COLORREF CARD_SECONDARY = RGB(0x6E, 0x6E, 0x6E);
 const int32_t CARD_MARGIN = 8;
 const int32_t CARD_TITLE_Y = 5;
 const int32_t CARD_CORNER_INSET = 7;  // right edge and top of the corner text
@@ -28,14 +16,6 @@ const int32_t CARD_CORNER_GAP = 24;  // least room between the title and the sec
 const int32_t CARD_TEXT_UNITS = 32;
 
 // The status panel.
-const COLORREF STATUS_FACE = RGB(0x08, 0x10, 0x1E);
-const COLORREF STATUS_LABEL = RGB(0x78, 0xA0, 0xCD);
-const COLORREF CLOCK_GREEN = RGB(0x5A, 0xFF, 0x78);
-const COLORREF CLOCK_AMBER = RGB(0xFF, 0xBE, 0x28);
-const COLORREF VALUE_RED = RGB(0xFF, 0x50, 0x50);
-const COLORREF VDDD_CYAN = RGB(0x6E, 0xE1, 0xFF);
-const COLORREF READBACK_BLUE = RGB(0x96, 0xAC, 0xCD);
-const COLORREF READBACK_RED = RGB(0xFF, 0x6E, 0x6E);
 const int32_t STATUS_X = 12;
 const int32_t STATUS_LABEL_Y = 4;
 const int32_t STATUS_NUMBER_Y = 14;
@@ -229,16 +209,6 @@ LRESULT on_panel_create(HWND window, LPARAM lparam)
     return 0;
 }
 
-void paint_kind(HDC dc, const RECT& client, int32_t kind)
-{
-    switch (kind) {
-    case PANEL_HEADER: paint_header(dc, client); break;
-    case PANEL_STATUS: paint_status(dc, client); break;
-    case PANEL_PROFILE_LABEL: paint_profile_label(dc, client); break;
-    default: paint_card(dc, client, kind); break;
-    }
-}
-
 LRESULT on_panel_paint(HWND window)
 {
     PAINTSTRUCT paint;
@@ -246,10 +216,13 @@ LRESULT on_panel_paint(HWND window)
     RECT client;
     GetClientRect(window, &client);
     int32_t kind = GetWindowLongW(window, GWL_USERDATA);
-    OffscreenBuffer buffer;
-    begin_offscreen(&buffer, dc, paint.rcPaint);
-    paint_kind(buffer.mem_dc, client, kind);
-    end_offscreen(&buffer, dc);
+    HDC buffer = begin_back_buffer(dc, paint.rcPaint);
+    if (buffer != nullptr) {
+        paint_panel(buffer, client, kind);
+        end_back_buffer(dc, paint.rcPaint);
+    } else {
+        paint_panel(dc, client, kind);  // without a buffer it flickers, but shows what it must
+    }
     EndPaint(window, &paint);
     return 0;
 }
@@ -264,6 +237,40 @@ LRESULT CALLBACK panel_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_ERASEBKGND: return 1;  // the painters cover the whole panel
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
+}
+
+void paint_panel(HDC dc, const RECT& client, int32_t kind)
+{
+    switch (kind) {
+    case PANEL_HEADER: paint_header(dc, client); break;
+    case PANEL_STATUS: paint_status(dc, client); break;
+    case PANEL_PROFILE_LABEL: paint_profile_label(dc, client); break;
+    default: paint_card(dc, client, kind); break;
+    }
+}
+
+PanelState current_panel_state()
+{
+    return {ui_settings, hw_settings, hw_valid};
+}
+
+// Without a register read the panel shows no read-back and always PENDING, whatever hw_settings
+// holds.
+bool status_changes(const PanelState& before, const PanelState& after)
+{
+    return !settings_equal(before.ui, after.ui) || before.hw_valid != after.hw_valid ||
+           (after.hw_valid && !settings_equal(before.hw, after.hw));
+}
+
+// A card draws its CardText and nothing else of the state (card_texts), so two records with equal
+// texts and warnings paint the same pixels: a CPUFRAC step leaves the VDDD card alone, and the
+// DIV_CPU card only when the clock crosses the LOW CLOCK threshold.
+bool card_changes(int32_t kind, const PanelState& before, const PanelState& after)
+{
+    CardText a = card_text(kind, before.ui);
+    CardText b = card_text(kind, after.ui);
+    return a.out_of_spec != b.out_of_spec || a.low_clock != b.low_clock || wcscmp(a.value, b.value) != 0 ||
+           wcscmp(a.secondary, b.secondary) != 0;
 }
 
 void paint_header(HDC dc, const RECT& client)

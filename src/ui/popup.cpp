@@ -63,14 +63,25 @@ HWND front_owner()
 }
 
 // Before a popup or box shows over owner.  The main window is disabled here, not by the box:
-// a box re-enables its owner as it ends, even when another popup is still open over it.
+// a box re-enables its owner as it ends, even when another popup is still open over it.  A
+// popup that another shows over takes no input either.
 void enter(HWND owner)
 {
     ++open_count;
     EnableWindow(main_window, FALSE);
     discard_input(main_window);
-    if (owner != main_window)
+    if (owner != main_window) {
+        EnableWindow(owner, FALSE);
         discard_input(owner);
+    }
+}
+
+// A popup under the one that goes takes input again, before that one goes, so that the front
+// passes to it.
+void give_back_input(HWND owner)
+{
+    if (owner != main_window)
+        EnableWindow(owner, TRUE);
 }
 
 // After it has gone; the main window takes input again once nothing is open over it.
@@ -79,6 +90,7 @@ void leave(HWND owner)
     discard_input(main_window);
     if (owner != main_window)
         discard_input(owner);
+    give_back_input(owner);
     --open_count;
     EnableWindow(main_window, open_count == 0 ? TRUE : FALSE);
 }
@@ -125,6 +137,7 @@ bool run_popup(const PopupSpec& spec)
         spec.opened(popup);
         run_modal_loop(spec.done, spec.filter);
         --popup_count;
+        give_back_input(owner);
         DestroyWindow(popup);
     }
     leave(owner);
@@ -157,4 +170,10 @@ bool bring_popup_to_front()
     if (is_popup(front))
         restore_focus(front);
     return true;
+}
+
+void take_front(HWND window)
+{
+    if (GetActiveWindow() == window && !bring_popup_to_front())
+        restore_focus(window);
 }

@@ -37,3 +37,6 @@ bool popup_open();
 // Brings the popup or box that is open over the main window to the front, with the focus where
 // it was in it; false when none is open.  For a main window that was brought forward.
 bool bring_popup_to_front();
+// For a window of the program that was activated, once the activation is over: the popup or box
+// open over it takes the front, else the window takes the focus where it had it.
+void take_front(HWND window);

@@ -42,6 +42,8 @@ const COLORREF HINT_GREY = RGB(0x6E, 0x6E, 0x6E);
 const COLORREF WARNING_RED = RGB(0xD7, 0x00, 0x00);
 
 wchar_t name_buffer[PROFILE_NAME_UNITS];
+// What the popup shows it will save.
+const ClockSettings* saving = &ui_settings;
 
 HMENU control_id(int id)
 {
@@ -68,9 +70,11 @@ void trim_spaces(wchar_t* name)
         name[i] = name[first + i];
 }
 
+}  // namespace
+
 void paint_save_dialog(HDC dc, const RECT& client)
 {
-    const ClockSettings& s = ui_settings;
+    const ClockSettings& s = *saving;
     draw_title_strip(dc, client, L"SAVE PROFILE");
     draw_text_at(dc, font_13b, LABEL_BLUE, TEXT_X, 38, L"Profile name:");
     wchar_t divider[DIV_TEXT_UNITS];
@@ -87,6 +91,8 @@ void paint_save_dialog(HDC dc, const RECT& client)
     draw_text_at(dc, font_11, HINT_GREY, TEXT_X, 124,
                  L"Saved as profiles\\<name>.ini   (not allowed:  \\ / : * ? \" < > |)");
 }
+
+namespace {
 
 LRESULT on_create(HWND window)
 {
@@ -107,15 +113,7 @@ LRESULT on_create(HWND window)
 
 LRESULT on_paint(HWND window)
 {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    RECT client;
-    GetClientRect(window, &client);
-    OffscreenBuffer buffer;
-    begin_offscreen(&buffer, dc, paint.rcPaint);
-    paint_save_dialog(buffer.mem_dc, client);
-    end_offscreen(&buffer, dc);
-    EndPaint(window, &paint);
+    paint_buffered(window, paint_save_dialog);
     return 0;
 }
 
@@ -194,6 +192,12 @@ bool save_dialog_key_filter(const MSG& message)
 
 bool ask_profile_name(wchar_t* name)
 {
+    return ask_profile_name_for(name, ui_settings);
+}
+
+bool ask_profile_name_for(wchar_t* name, const ClockSettings& settings)
+{
+    saving = &settings;
     copy_bounded(name_buffer, name, PROFILE_NAME_UNITS);
     save_done = 0;
     save_accepted = 0;
@@ -205,6 +209,7 @@ bool ask_profile_name(wchar_t* name)
                        &save_done,  save_dialog_key_filter, popup_opened};
     run_popup(popup);
     save_popup = nullptr;
+    saving = &ui_settings;
     if (save_accepted == 0)
         return false;
     copy_bounded(name, name_buffer, PROFILE_NAME_UNITS);
@@ -221,29 +226,36 @@ void save_as_profile()
         return;
     }
     ui_settings = s;  // the popup shows what will be saved
+    wchar_t message[SAVED_MESSAGE_UNITS];
+    save_settings_as_profile(s, current_profile, nullptr, message);
+}
+
+bool save_settings_as_profile(const ClockSettings& s, const wchar_t* suggestion, const wchar_t* note,
+                              wchar_t* saved_message)
+{
     wchar_t name[PROFILE_NAME_UNITS];
-    copy_bounded(name, current_profile, PROFILE_NAME_UNITS);
-    if (!ask_profile_name(name))
-        return;
+    copy_bounded(name, suggestion, PROFILE_NAME_UNITS);
+    if (!ask_profile_name_for(name, s))
+        return false;
     trim_spaces(name);
     if (!profile_name_valid(name)) {
         message_box(L"Invalid profile name.\nUse 1-40 characters, none of  \\ / : * ? \" < > |",
                     L"Cannot save", MB_OK | MB_ICONERROR);
-        return;
+        return false;
     }
     // Saving again under the current profile's name, in any letter case, asks nothing.
     if (profile_exists(name) && compare_nocase(name, current_profile) != 0 && !confirm_overwrite(name))
-        return;
+        return false;
     // As at the start: a folder removed meanwhile is made again, else no save could succeed.
     create_profiles_dir();
-    if (!write_profile(name, s)) {
+    if (!write_profile(name, s, note)) {
         message_box(L"Failed to write the profile file.", L"Error", MB_OK | MB_ICONERROR);
-        return;
+        return false;
     }
     log_profile_saved(name, s);
     copy_bounded(current_profile, name, PROFILE_NAME_UNITS);
     fill_profile_combo(name);
-    wchar_t message[MESSAGE_UNITS];
-    wsprintfW(message, L"Saved profile \"%s\".", name);
-    show_status(message, STATUS_GREEN);
+    wsprintfW(saved_message, L"Saved profile \"%s\".", name);
+    show_status(saved_message, STATUS_GREEN);
+    return true;
 }

@@ -3,12 +3,14 @@
 // the close rules of the handlers and the key filter.
 #include "ui_fixture.h"
 #include <string>
+#include <utility>
 #include "bench/bench_window.h"
 #include "bench/benchmark.h"
 #include "clock/clock_format.h"
 #include "ui/buttons.h"
 #include "ui/control_ids.h"
 #include "ui/draw.h"
+#include "ui/focus.h"
 
 namespace {
 
@@ -137,13 +139,13 @@ TEST_F(BenchWindow, LayoutForTheTwoPopupWidths)
     const struct {
         int32_t width, height;
         int32_t pitch, split, vddd_x;
-        RECT clock_box, time_box, first_cell, last_cell, ok;
+        RECT clock_box, time_box, first_cell, last_cell, ok, tune;
     } cases[] = {
         // clang-format off
         {600, 280, 36, 334, 190, {14, 36, 330, 82}, {338, 36, 586, 82}, {45, 122, 79, 138}, {513, 122, 547, 138},
-         {466, 238, 586, 268}},
+         {466, 238, 586, 268}, {338, 238, 458, 268}},
         {468, 268, 27, 260, 149, {14, 36, 256, 82}, {264, 36, 454, 82}, {45, 122, 70, 138}, {396, 122, 421, 138},
-         {334, 226, 454, 256}},
+         {334, 226, 454, 256}, {206, 226, 326, 256}},
         // clang-format on
     };
     for (const auto& c : cases) {
@@ -157,6 +159,7 @@ TEST_F(BenchWindow, LayoutForTheTwoPopupWidths)
         EXPECT_TRUE(same_rect(progress_cell(c.width, 0), c.first_cell));
         EXPECT_TRUE(same_rect(progress_cell(c.width, PROGRESS_CELLS - 1), c.last_cell));
         EXPECT_TRUE(same_rect(bench_ok_rect(c.width, c.height), c.ok));
+        EXPECT_TRUE(same_rect(bench_tune_rect(c.width, c.height), c.tune));
 
         // The painted boxes lie where the numbers say, inside their two-pixel edges.
         finished(1);
@@ -165,12 +168,15 @@ TEST_F(BenchWindow, LayoutForTheTwoPopupWidths)
         EXPECT_TRUE(same_rect(canvas.bounds(PANEL_DARK), inner(c.clock_box)));
         EXPECT_TRUE(same_rect(canvas.bounds(TIME_FACE), inner(c.time_box)));
 
-        // And the real popup puts its OK button there.
+        // And the real popup puts its OK and Tune buttons there.
         HWND popup = open_popup(c.width, c.height);
-        HWND ok = GetDlgItem(popup, IDC_BENCH_OK);
-        ASSERT_NE(ok, (HWND) nullptr);
-        RECT r = {c.ok.left, c.ok.top, c.ok.right, c.ok.bottom};
-        EXPECT_EQ(child_rect(ok), (ChildRect {r.left, r.top, r.right - r.left, r.bottom - r.top}));
+        for (const auto& button :
+             {std::make_pair(IDC_BENCH_OK, c.ok), std::make_pair(IDC_BENCH_TUNE, c.tune)}) {
+            HWND b = GetDlgItem(popup, button.first);
+            ASSERT_NE(b, (HWND) nullptr) << button.first;
+            const RECT& r = button.second;
+            EXPECT_EQ(child_rect(b), (ChildRect {r.left, r.top, r.right - r.left, r.bottom - r.top}));
+        }
         DestroyWindow(popup);
         popup_ = nullptr;
     }
@@ -407,23 +413,37 @@ TEST_F(BenchWindow, BeforeTheRunOnlyTheTitleStrip)
     EXPECT_EQ(differing_pixels(canvas, strip), 0);
 }
 
-TEST_F(BenchWindow, OkButtonIsDisabledAndRunningUntilTheEnd)
+TEST_F(BenchWindow, OkAndTuneAreDisabledAndOkRunningUntilTheEnd)
 {
     bench.state = BENCH_RUNNING;
     HWND popup = open_popup(600, 280);
     HWND ok = GetDlgItem(popup, IDC_BENCH_OK);
+    HWND tune = GetDlgItem(popup, IDC_BENCH_TUNE);
     ASSERT_NE(ok, (HWND) nullptr);
-    EXPECT_FALSE(IsWindowEnabled(ok));
-    EXPECT_EQ(GetWindowLongW(ok, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+    ASSERT_NE(tune, (HWND) nullptr);
+    for (HWND button : {ok, tune}) {
+        EXPECT_FALSE(IsWindowEnabled(button));
+        EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & (BS_TYPEMASK | WS_TABSTOP), BS_OWNERDRAW | WS_TABSTOP);
+    }
+    // Tab reaches Tune and then OK, from left to right.
+    EXPECT_EQ(next_tab_stop(popup, popup, false), (HWND) nullptr) << "disabled buttons take no focus";
+    EnableWindow(ok, TRUE);
+    EnableWindow(tune, TRUE);
+    EXPECT_EQ(next_tab_stop(popup, popup, false), tune);
+    EXPECT_EQ(next_tab_stop(popup, tune, false), ok);
 
-    // What the popup paints for its button: "Running..." in the button's own colours while the run
-    // lasts, its caption afterwards.
+    // What the popup paints for its buttons: OK says "Running..." in its own colours while the run
+    // lasts, its caption afterwards; Tune is always itself.
     const struct {
         LONG state;
+        int id;
+        HWND button;
         const wchar_t* caption;
     } cases[] = {
-        {BENCH_RUNNING, L"Running..."},
-        {BENCH_OVER, nullptr},
+        {BENCH_RUNNING, IDC_BENCH_OK, ok, L"Running..."},
+        {BENCH_OVER, IDC_BENCH_OK, ok, L"OK"},
+        {BENCH_RUNNING, IDC_BENCH_TUNE, tune, L"Tune"},
+        {BENCH_OVER, IDC_BENCH_TUNE, tune, L"Tune"},
     };
     for (const auto& c : cases) {
         bench.state = c.state;
@@ -431,16 +451,16 @@ TEST_F(BenchWindow, OkButtonIsDisabledAndRunningUntilTheEnd)
         DRAWITEMSTRUCT item;
         ZeroMemory(&item, sizeof item);
         item.CtlType = ODT_BUTTON;
-        item.CtlID = IDC_BENCH_OK;
+        item.CtlID = c.id;
         item.itemAction = ODA_DRAWENTIRE;
-        item.hwndItem = ok;
+        item.hwndItem = c.button;
         item.rcItem = {0, 0, 120, 30};
         item.hDC = drawn.dc();
-        EXPECT_EQ(SendMessageW(popup, WM_DRAWITEM, IDC_BENCH_OK, reinterpret_cast<LPARAM>(&item)), 1);
+        EXPECT_EQ(SendMessageW(popup, WM_DRAWITEM, c.id, reinterpret_cast<LPARAM>(&item)), 1);
         item.hDC = expected.dc();
-        draw_owner_button(item, c.caption != nullptr ? c.caption : L"OK");
+        draw_owner_button(item, c.caption);
         GdiFlush();
-        EXPECT_EQ(differing_pixels(drawn, expected), 0) << "state " << c.state;
+        EXPECT_EQ(differing_pixels(drawn, expected), 0) << "state " << c.state << ", button " << c.id;
     }
 }
 
@@ -489,6 +509,7 @@ TEST_F(BenchWindow, DoneMessageShowsTheResult)
         SetTimer(popup, PROGRESS_TIMER, 100000, nullptr);
         SendMessageW(popup, WM_BENCH_DONE, 0, 0);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(popup, IDC_BENCH_OK)) != FALSE, c.over);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(popup, IDC_BENCH_TUNE)) != FALSE, c.over);
         EXPECT_STREQ(bench.head_text, c.head);
         RECT r;
         EXPECT_EQ(update_rect(popup, &r), c.over);
@@ -506,16 +527,16 @@ TEST_F(BenchWindow, NothingClosesThePopupWhileTheRunLasts)
 {
     HWND popup = open_popup(600, 280);
     const WPARAM ok = MAKEWPARAM(IDC_BENCH_OK, BN_CLICKED);
+    const WPARAM tune = MAKEWPARAM(IDC_BENCH_TUNE, BN_CLICKED);
     const struct {
         const char* name;
         UINT message;
         WPARAM wparam;
         bool by_filter;
     } closers[] = {
-        {"Enter", WM_KEYDOWN, VK_RETURN, true},
-        {"Escape", WM_KEYDOWN, VK_ESCAPE, true},
-        {"WM_CLOSE", WM_CLOSE, 0, false},
-        {"OK", WM_COMMAND, ok, false},
+        {"Enter", WM_KEYDOWN, VK_RETURN, true}, {"Escape", WM_KEYDOWN, VK_ESCAPE, true},
+        {"WM_CLOSE", WM_CLOSE, 0, false},       {"OK", WM_COMMAND, ok, false},
+        {"Tune", WM_COMMAND, tune, false},
     };
     for (const auto& c : closers) {
         for (LONG state : {BENCH_RUNNING, BENCH_OVER}) {
@@ -542,7 +563,17 @@ TEST_F(BenchWindow, NothingClosesThePopupWhileTheRunLasts)
     };
     for (const MSG& m : passing)
         EXPECT_FALSE(bench_key_filter(m)) << m.message << " " << m.wParam;
-    SendMessageW(popup, WM_COMMAND, MAKEWPARAM(IDC_BENCH_OK + 1, BN_CLICKED), 0);
+    // Enter on a focused Tune presses Tune, as on any button; Escape there still closes.
+    bench.window = popup;
+    HWND tune_button = GetDlgItem(popup, IDC_BENCH_TUNE);
+    const MSG enter = {tune_button, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    const MSG escape = {tune_button, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+    EXPECT_FALSE(bench_key_filter(enter));
+    EXPECT_EQ(close_requested, 0);
+    EXPECT_TRUE(bench_key_filter(escape));
+    close_requested = 0;
+    bench.window = nullptr;
+    SendMessageW(popup, WM_COMMAND, MAKEWPARAM(IDC_BENCH_OK - 1, BN_CLICKED), 0);
     EXPECT_EQ(close_requested, 0);
 }
 

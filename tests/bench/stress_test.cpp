@@ -103,7 +103,9 @@ TEST_F(StressTest, StopsAtTheFirstWrongDigest)
         deploy(c.library);
         silicon(c.curve);
         set_registers(c.registers);
-        StressProgress p = run_to_the_end(SHORT_MS);
+        // A run that must fail gets a long length, which its first wrong digest cuts short: on
+        // a loaded machine a short one could end before the round that fails.
+        StressProgress p = run_to_the_end(c.outcome == StressOutcome::passed ? SHORT_MS : LONG_MS);
         EXPECT_EQ(p.outcome, c.outcome);
         if (c.outcome == StressOutcome::passed) {
             EXPECT_GE(p.elapsed_ms, SHORT_MS);

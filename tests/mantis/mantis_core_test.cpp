@@ -2,11 +2,15 @@
 // host build runs it for 64-bit and for 32-bit limbs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "decimal.h"
+#include "exact.h"
+#include "factors.h"
 #include "multiply.h"
 #include "natural.h"
 #include "newton.h"
@@ -142,14 +146,15 @@ TEST(Multiply, SchoolbookProductsKeepTheirResidues)
 }
 
 // The transform on its own, whatever the cost model would choose, including one factor
-// shared by two products.  Products of 96 and 384 limbs fill a transform of three times a power
-// of two exactly, 97 limbs need the next power of two, and 137 limbs pad to three times one.
+// shared by two products.  The shapes take coefficients of a limb (5 x 3, 60 x 36, 300 x 84),
+// of more than a limb (64 x 64, 100 x 37, 513 x 511) and with 32-bit limbs of less, transforms
+// of a power of two and of three times one, and factors whose last coefficient is cut short.
 TEST(Multiply, TransformAgreesWithTheSchoolbookProductAtAnyLength)
 {
     std::mt19937_64 rng(13);
     Arena arena;
-    const Shape shapes[] = {{1, 1},   {2, 1},    {5, 3},    {64, 64},   {60, 36},
-                            {61, 36}, {300, 84}, {100, 37}, {513, 511}, {1000, 999}};
+    const Shape shapes[] = {{1, 1},    {2, 1},    {5, 3},     {64, 64},    {60, 36}, {61, 36},
+                            {300, 84}, {100, 37}, {513, 511}, {1000, 999}, {1001, 3}};
     for (const Shape& s : shapes) {
         for (Fill fill : {Fill::random, Fill::ones}) {
             Limbs a = make(rng, s.an, fill), a2 = make(rng, s.an - s.an / 3, fill), b = make(rng, s.bn, fill);
@@ -172,6 +177,55 @@ TEST(Multiply, TransformAgreesWithTheSchoolbookProductAtAnyLength)
     }
 }
 
+// v modulo B^n - 1, below B^n - 1.
+Limbs fold_modulo(const Limbs& v, Size n)
+{
+    Limbs r(static_cast<std::size_t>(n), 0);
+    for (std::size_t at = 0; at < v.size(); at += std::size_t(n)) {
+        Size count = std::min(n, Size(v.size() - at));
+        Limb carry = limbs_add_mixed(r.data(), r.data(), n, v.data() + at, count);
+        while (carry != 0)
+            carry = limbs_add_limb(r.data(), n, carry);
+    }
+    if (std::all_of(r.begin(), r.end(), [](Limb x) { return x == limb_max; }))
+        std::fill(r.begin(), r.end(), Limb(0));
+    return r;
+}
+
+// Cyclic products modulo B^n - 1 for the lengths the transforms offer, from a few limbs (a
+// coefficient of a few bits) up, with factors as long as n, much shorter, and all ones (B^n - 1
+// itself, which is 0).
+TEST(Multiply, CyclicTransformProductsAgreeWithTheFoldedProduct)
+{
+    std::mt19937_64 rng(17);
+    Arena arena;
+    for (Size wanted : {5, 64, 65, 100, 999, 1500, 5000}) {
+        Size n = ntt_cyclic_limbs(wanted);
+        ASSERT_GE(n, wanted);
+        EXPECT_EQ(ntt_cyclic_limbs(n), n) << wanted;
+        const Shape shapes[] = {{n, n}, {n, n / 3 + 1}, {n - 1, 1}};
+        for (const Shape& s : shapes) {
+            for (Fill fill : {Fill::random, Fill::ones}) {
+                Limbs a = make(rng, s.an, fill), b = make(rng, s.bn, fill);
+                Limbs full(static_cast<std::size_t>(s.an + s.bn));
+                limbs_mul_basecase(full.data(), a.data(), s.an, b.data(), s.bn);
+                Limbs got(static_cast<std::size_t>(n));
+                ASSERT_TRUE(ntt_multiply_cyclic(arena, got.data(), n, a.data(), s.an, b.data(), s.bn));
+                EXPECT_EQ(fold_modulo(got, n), fold_modulo(full, n))
+                    << s.an << " x " << s.bn << " mod B^" << n;
+                Limbs square(static_cast<std::size_t>(2 * s.an));
+                limbs_mul_basecase(square.data(), a.data(), s.an, a.data(), s.an);
+                ASSERT_TRUE(ntt_multiply_cyclic(arena, got.data(), n, a.data(), s.an, nullptr, 0));
+                EXPECT_EQ(fold_modulo(got, n), fold_modulo(square, n)) << s.an << " squared mod B^" << n;
+            }
+        }
+    }
+    // Long transforms come in steps of many limbs: one limb more has none of its own.
+    Size n = ntt_cyclic_limbs(5000);
+    Limbs a = make(rng, n + 1, Fill::random), got(static_cast<std::size_t>(n + 1));
+    EXPECT_FALSE(ntt_multiply_cyclic(arena, got.data(), n + 1, a.data(), n + 1, a.data(), n + 1));
+}
+
 TEST(Multiply, LongTransformProductsKeepTheirResidues)
 {
     std::mt19937_64 rng(11);
@@ -185,11 +239,12 @@ TEST(Multiply, LongTransformProductsKeepTheirResidues)
     }
 }
 
+// Up to lengths whose correction is a cyclic product modulo B^m - 1.
 TEST(Reciprocal, StaysWithinTwoUnitsBelowTheTrueValue)
 {
     std::mt19937_64 rng(3);
     Arena arena;
-    for (Size n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 31, 32, 33, 100, 257, 1500}) {
+    for (Size n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 31, 32, 33, 100, 257, 1500, 5000}) {
         Limbs half(std::size_t(n), 0);
         half[std::size_t(n - 1)] = Limb(1) << (limb_bits - 1);
         Limbs random = make(rng, n, Fill::random);
@@ -210,11 +265,12 @@ TEST(Reciprocal, StaysWithinTwoUnitsBelowTheTrueValue)
     }
 }
 
+// Up to lengths whose steps square modulo B^m - 1.
 TEST(InverseSqrt, SquaresBackToOneWithinTheBound)
 {
     Arena arena;
     for (Limb c : {Limb(2), Limb(3), Limb(10005), Limb(999983)}) {
-        for (Size p : {2, 3, 4, 5, 6, 9, 17, 64, 700}) {
+        for (Size p : {2, 3, 4, 5, 6, 9, 17, 64, 700, 3000}) {
             Limbs y(static_cast<std::size_t>(p)), sq(static_cast<std::size_t>(2 * p + 1));
             ASSERT_TRUE(inverse_sqrt(arena, y.data(), p, c));
             ASSERT_TRUE(square(arena, sq.data(), y.data(), p));
@@ -233,6 +289,143 @@ TEST(InverseSqrt, SquaresBackToOneWithinTheBound)
             EXPECT_TRUE(dn < p + 2 || (dn == p + 2 && diff[std::size_t(p + 1)] < 3))
                 << "c = " << c << ", p = " << p;
         }
+    }
+}
+
+// a B^n - r b lies within 3 b of 0, for quotients a / b near 0, near 1 and between, at lengths
+// of the base case, of a reciprocal of half the length, and of a cyclic remainder.
+TEST(Divide, StaysWithinThreeUnitsOfTheQuotient)
+{
+    std::mt19937_64 rng(19);
+    Arena arena;
+    for (Size n : {1, 2, 3, 4, 5, 6, 9, 17, 64, 300, 1500, 5000}) {
+        Limbs top_only(std::size_t(n), 0);
+        top_only[std::size_t(n - 1)] = Limb(1) << (limb_bits - 1);
+        Limbs random = make(rng, n, Fill::random);
+        random[std::size_t(n - 1)] |= Limb(1) << (limb_bits - 1);
+        for (const Limbs& b : {top_only, random, make(rng, n, Fill::ones)}) {
+            Limbs below(b), small(std::size_t(n), 0), middle = make(rng, n, Fill::random);
+            limbs_sub_limb(below.data(), n, 1);
+            small[0] = 1;
+            middle[std::size_t(n - 1)] >>= 2;
+            for (const Limbs& a : {below, small, middle}) {
+                Limbs r(static_cast<std::size_t>(n)), rb(static_cast<std::size_t>(2 * n));
+                Limbs scaled(static_cast<std::size_t>(2 * n), 0);
+                ASSERT_TRUE(divide(arena, r.data(), a.data(), b.data(), n)) << n;
+                limbs_mul_basecase(rb.data(), r.data(), n, b.data(), n);
+                std::copy(a.begin(), a.end(), scaled.begin() + n);
+                // |a B^n - r b| <= 3 b
+                Limbs diff(static_cast<std::size_t>(2 * n));
+                if (limbs_compare(scaled.data(), rb.data(), 2 * n) >= 0) {
+                    limbs_sub(diff.data(), scaled.data(), rb.data(), 2 * n);
+                } else {
+                    limbs_sub(diff.data(), rb.data(), scaled.data(), 2 * n);
+                }
+                Limbs three_b(std::size_t(2 * n), 0);
+                three_b[std::size_t(n)] = limbs_mul_limb(three_b.data(), b.data(), n, 3);
+                EXPECT_LE(limbs_compare(diff.data(), three_b.data(), 2 * n), 0) << "n = " << n;
+            }
+        }
+    }
+}
+
+// Quotients of every length against divisors of one limb, of the limb-by-limb method's last
+// length, just past it and long, whose quotients take one block or many.
+TEST(DivideExact, RecoversTheQuotientOfEveryMultiple)
+{
+    std::mt19937_64 rng(23);
+    Arena arena;
+    for (Size dn : {1, 2, 24, 25, 100, 1000}) {
+        for (Size qn : {Size(1), dn / 2 + 1, dn, dn + 1, 3 * dn + 5}) {
+            for (Fill fill : {Fill::random, Fill::ones}) {
+                Limbs d = make(rng, dn, fill), q = make(rng, qn, fill);
+                d[0] |= 1;
+                Limbs a(std::size_t(dn + qn)), got(std::size_t(dn + qn));
+                limbs_mul_basecase(a.data(), q.data(), qn, d.data(), dn);
+                Size an = limbs_normalized(a.data(), dn + qn);
+                ASSERT_TRUE(divide_exact(arena, got.data(), a.data(), an, d.data(), dn));
+                got.resize(std::size_t(an - dn + 1));
+                q.resize(got.size(), 0);
+                EXPECT_EQ(got, q) << qn << " / " << dn;
+            }
+        }
+    }
+}
+
+// The value of up to 64 bits of limbs.
+std::uint64_t value_of(const Limb* d, Size n)
+{
+    std::uint64_t v = 0;
+    for (Size i = n - 1; i >= 0; --i)
+        v = (v << (limb_bits / 2) << (limb_bits / 2)) | d[i];
+    return v;
+}
+
+// The counted part of v (the powers of its prime factors below counted_below), through the
+// greatest common divisor of v's exponents with themselves.
+std::uint64_t counted_part(const PrimeTables& primes, Arena& arena, std::uint32_t v)
+{
+    Exponents a = new_exponents(arena, primes), b = new_exponents(arena, primes);
+    clear_exponents(a, primes);
+    clear_exponents(b, primes);
+    add_factors(a, primes, v, 1);
+    add_factors(b, primes, v, 1);
+    Limb* g = nullptr;
+    Size gn = 0;
+    EXPECT_TRUE(remove_common(arena, a, b, primes, &g, &gn));
+    return gn == 0 ? 1 : value_of(g, gn);
+}
+
+TEST(PrimeTables, CountTheSmallPrimeFactorsOfEveryOddNumber)
+{
+    Arena arena;
+    PrimeTables primes;
+    const std::uint32_t limit = 3000, counted_below = 100;
+    ASSERT_TRUE(primes.build(arena, limit, counted_below));
+    EXPECT_EQ(primes.counted(), 24);  // the odd primes below 100
+    for (std::uint32_t v = 1; v < limit; v += 2) {
+        ArenaScope scope(arena);
+        std::uint64_t part = counted_part(primes, arena, v);
+        ASSERT_EQ(v % part, 0u) << v;
+        std::uint32_t rest = std::uint32_t(v / part);
+        for (std::uint32_t p = 3; p < counted_below; p += 2)
+            EXPECT_NE(rest % p, 0u) << v << " keeps the factor " << p;
+    }
+    PrimeTables too_large;
+    EXPECT_FALSE(too_large.build(arena, 1621u * 1621u + 1, 100)) << "beyond the sieve's divisors";
+}
+
+// Products of several odd numbers, all of whose primes are counted: the common factor is their
+// greatest common divisor, and what is left of each has none.
+TEST(PrimeTables, TakeTheGreatestCommonDivisorOutOfTwoProducts)
+{
+    std::mt19937_64 rng(29);
+    Arena arena;
+    PrimeTables primes;
+    const std::uint32_t limit = 2000;
+    ASSERT_TRUE(primes.build(arena, limit, limit));
+    for (int trial = 0; trial < 300; ++trial) {
+        ArenaScope scope(arena);
+        Exponents ea = new_exponents(arena, primes), eb = new_exponents(arena, primes);
+        clear_exponents(ea, primes);
+        clear_exponents(eb, primes);
+        std::uint64_t a = 1, b = 1;
+        for (int i = 0; i < 5; ++i) {
+            std::uint32_t u = std::uint32_t(rng() % (limit / 2)) * 2 + 1,
+                          v = std::uint32_t(rng() % 64) * 2 + 1;
+            a *= u;
+            b *= v;
+            add_factors(ea, primes, u, 1);
+            add_factors(eb, primes, v, 1);
+        }
+        Limb* g = nullptr;
+        Size gn = 0;
+        ASSERT_TRUE(remove_common(arena, ea, eb, primes, &g, &gn));
+        EXPECT_EQ(gn == 0 ? 1 : value_of(g, gn), std::gcd(a, b)) << a << " and " << b;
+        Limb* h = nullptr;
+        Size hn = 0;
+        ASSERT_TRUE(remove_common(arena, ea, eb, primes, &h, &hn));
+        EXPECT_EQ(hn, 0) << "a common factor is left";
     }
 }
 
@@ -274,8 +467,8 @@ TEST(FractionToDecimal, WritesTheDigitsOfFractionsAcrossEverySplit)
 {
     Arena arena;
     const int guard = 64;
-    const Size sizes[] = {1,   8,   9,   10,  18,  19,  20,   143,  144,  145,
-                          303, 304, 305, 607, 608, 609, 1216, 1217, 2433, 5000};
+    const Size sizes[] = {1,   8,   9,   10,  18,  19,   20,   143,  144,  145,   303,
+                          304, 305, 607, 608, 609, 1216, 1217, 2433, 5000, 30011, 70000};
     const std::uint64_t fractions[][2] = {{1, 3}, {2, 3}, {1, 7}, {5, 13}, {1234, 9973}, {999982, 999983}};
     for (Size digits : sizes) {
         for (const auto& mq : fractions) {
@@ -294,7 +487,7 @@ TEST(FractionToDecimal, RefusesWhereTheDigitsAfterTheLastAreAllZerosOrNines)
 {
     Arena arena;
     const int guard = 64;
-    for (Size digits : {5, 19, 400, 3000}) {
+    for (Size digits : {5, 19, 400, 3000, 30011, 70000}) {
         Size n = limbs_for(digits, guard);
         Limbs three_eighths = fraction(3, 8, n);  // 0.375000...
         Limbs nines(std::size_t(n), limb_max);    // 0.999...

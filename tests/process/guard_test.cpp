@@ -21,7 +21,8 @@ const char SKIPPED_EVENT[] =
 const wchar_t USAGE[] =
     L"Halyx.exe [profile] [/gui]\n\n  profile : name of profiles\\<profile>.ini\n"
     L"            applies it and exits (no window)\n  /gui    : keep the window open after applying\n"
-    L"  /guard  : if the device then hangs, skip it next time\n  (none)  : just open the window\n";
+    L"  /guard  : if the device then hangs, skip it next time\n"
+    L"  /tune   : open the window with the tuning window over it\n  (none)  : just open the window\n";
 const wchar_t APPLY_FAILED[] = L"Failed to apply the profile (read-back mismatch).";
 
 class Guard : public DeviceTest { };

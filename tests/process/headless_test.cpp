@@ -79,8 +79,8 @@ TEST_F(Headless, WithGuiTheApplyComesFirst)
     EXPECT_EQ(cpufrac(), 16);
 }
 
-// The tune switch opens the window as gui does, the tuning window over it; a profile is applied
-// first.
+// The tune switch opens the window as gui does, the tuning window over it, which is closed
+// before the window; a profile is applied first.
 TEST_F(Headless, TuneOpensTheWindowAfterTheApply)
 {
     const struct {
@@ -93,9 +93,10 @@ TEST_F(Headless, TuneOpensTheWindowAfterTheApply)
     };
     for (const auto& c : cases) {
         soc_reset();
-        WatchResult r = program.run_window(c.arguments);
+        WatchResult r = program.run_window(c.arguments, L"HalyxTuneWnd", 1);
         EXPECT_EQ(r.exit_code, 0u) << narrow(c.arguments);
         EXPECT_EQ(r.box_count, 0) << narrow(c.arguments);
+        EXPECT_EQ(r.popups_closed, 1) << narrow(c.arguments);
         EXPECT_EQ(cpufrac(), c.cpufrac) << narrow(c.arguments);
     }
 }

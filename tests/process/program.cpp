@@ -128,11 +128,12 @@ WatchResult DeployedProgram::run(const std::wstring& arguments) const
     return result;
 }
 
-WatchResult DeployedProgram::run_window(const std::wstring& arguments) const
+WatchResult DeployedProgram::run_window(const std::wstring& arguments, const wchar_t* popup_class,
+                                        int answers_first) const
 {
     WatchResult result;
     std::wstring command = L"\"" + path(L"Halyx.exe") + L"\" " + arguments;
-    WatchOptions options = {MAIN_WINDOW_CLASS};
+    WatchOptions options = {MAIN_WINDOW_CLASS, popup_class, answers_first};
     EXPECT_TRUE(
         watch_run_with(command.c_str(), folder_.c_str(), PROGRAM_TIMEOUT_MS, nullptr, options, &result));
     EXPECT_FALSE(result.timed_out);

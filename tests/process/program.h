@@ -16,8 +16,10 @@ public:
     ~DeployedProgram();
 
     WatchResult run(const std::wstring& arguments) const;
-    // Runs it to its main window, which is then closed as a user would close it.
-    WatchResult run_window(const std::wstring& arguments) const;
+    // Runs it to its main window, which is then closed as a user would close it; popups of
+    // popup_class over it are closed, and answers_first boxes and popups are dealt with first.
+    WatchResult run_window(const std::wstring& arguments, const wchar_t* popup_class = nullptr,
+                           int answers_first = 0) const;
     // Maps the program's simulated chip into the test, to prepare it and to read its log; the
     // test looks from outside, so a hang of the chip does not end it.
     bool attach_chip() const;

@@ -9,7 +9,8 @@ namespace {
 const wchar_t USAGE[] =
     L"Halyx.exe [profile] [/gui]\n\n  profile : name of profiles\\<profile>.ini\n"
     L"            applies it and exits (no window)\n  /gui    : keep the window open after applying\n"
-    L"  /guard  : if the device then hangs, skip it next time\n  (none)  : just open the window\n";
+    L"  /guard  : if the device then hangs, skip it next time\n"
+    L"  /tune   : open the window with the tuning window over it\n  (none)  : just open the window\n";
 const wchar_t INSTALLED_DRIVER[] = L"C:\\windows\\Hwbridge.dll";
 
 void expect_box(const MessageBoxSeen& box, const wchar_t* caption, const wchar_t* icon, const wchar_t* text)

@@ -1,14 +1,15 @@
-// A device that hangs under a search's step: the search runs in a process of its own on a chip
-// whose curve makes the next clock past the last stable one hang it.  The process ends as a
-// frozen device takes it, the chip powers on afresh, and the next start finds the journal, counts
-// the step under test as hung and offers the result the steps before it imply.
+// A device that hangs under a search's step: the search runs in a process of its own, with the
+// real Mantis.dll, on a chip of the typical part, whose next clock past the last stable one hangs
+// it at the step's write.  The process ends as a frozen device takes it, the chip powers on
+// afresh, and the next start finds the journal, counts the step under test as hung and offers
+// the result the steps before it imply.  The test looks at the chip from outside, so the hang
+// does not end it.
 #include <gtest/gtest.h>
 #include <string>
 #include "log_lines.h"
 #include "records/activity_log.h"
 #include "records/tune_journal.h"
 #include "soc/soc.h"
-#include "standin.h"
 #include "stress_fixture.h"
 #include "test_files.h"
 #include "tune/search.h"
@@ -16,8 +17,9 @@
 namespace {
 
 const DWORD PROBE_DEADLINE_MS = 60000;
-// At 1.550 V stable up to 540.0 MHz; 576.0 MHz, 6.7 % above, is past the 5 % margin: it hangs.
-const wchar_t HANGS_AT_576[] = L"540000@1550/400 hang 5% every 3";
+// At 1.550 V stable up to 560 MHz: 576.0 MHz, 2.9 % above, is marginal, where every computation
+// gets digits wrong, and nothing hangs.
+const SocSilicon ERRS_AT_576 = {2, SOC_DEFAULT_MARGIN_PPM, {{400000, 1150}, {560000, 1550}}, 1};
 
 class SearchHang : public ::testing::Test {
 protected:
@@ -26,14 +28,15 @@ protected:
         state_ = test_folder() + L"\\hang-" + std::to_wstring(GetCurrentProcessId()) + L".state";
         DeleteFileW(state_.c_str());
         ASSERT_TRUE(soc_attach_path(state_.c_str()));
+        soc_observe_from_outside();
         for (const wchar_t* name : {L"halyx.tune", L"halyx.log"})
             DeleteFileW(path(name).c_str());
-        deploy_mantis(L"standin_silicon.dll");
-        SetEnvironmentVariableW(STANDIN_SILICON_VARIABLE, HANGS_AT_576);
+        deploy_mantis(L"mantis_real.dll");
+        // 540.0 MHz stable at 1.550 V, 576.0 MHz past the margin.
+        ASSERT_TRUE(soc_set_silicon(SOC_TYPICAL_SILICON));
     }
     void TearDown() override
     {
-        SetEnvironmentVariableW(STANDIN_SILICON_VARIABLE, nullptr);
         tune_journal_path[0] = 0;
         activity_log_path[0] = 0;
         for (const wchar_t* name : {L"halyx.tune", L"halyx.log"})
@@ -68,7 +71,7 @@ protected:
 TEST_F(SearchHang, TheNextStartFindsTheHungStepAndOffersTheResult)
 {
     uint64_t boot = soc_boot_id();
-    ASSERT_EQ(run_probe(200), STANDIN_HANG_EXIT);
+    ASSERT_EQ(run_probe(200), SOC_FROZEN_EXIT_CODE);
 
     // The device powered on afresh; the journal it kept names the step it hung under.
     EXPECT_NE(soc_boot_id(), boot);
@@ -78,7 +81,12 @@ TEST_F(SearchHang, TheNextStartFindsTheHungStepAndOffersTheResult)
         "start=19,1,0,30\r\npast_rated=1\r\npassed=19,1,0,30\r\npassed=18,1,0,30\r\npassed=17,1,0,30\r\n"
         "passed=16,1,0,30\r\ntesting=15,1,0,30\r\nend\r\n");
 
+    SocHang hang;
+    ASSERT_TRUE(soc_last_hang(&hang));
+    EXPECT_EQ(hang.clock_khz, 576000u);
+
     // The next start, in this process: nothing is applied, the hang is counted and logged.
+    const uint32_t writes = soc_log_count();
     ASSERT_TRUE(init_tune_journal());
     ASSERT_TRUE(init_activity_log());
     const wchar_t* message = nullptr;
@@ -86,7 +94,7 @@ TEST_F(SearchHang, TheNextStartFindsTheHungStepAndOffersTheResult)
     const TuneJournal& j = search_state().journal;
     ASSERT_EQ(j.step_count, 5);
     EXPECT_EQ(j.steps[4].verdict, StepVerdict::hang);
-    EXPECT_EQ(soc_log_count(), 0u) << "the start wrote a register";
+    EXPECT_EQ(soc_log_count(), writes) << "the start wrote a register";
     search_show_found();
     EXPECT_TRUE(settings_equal(search_state().finding.proposal, {17, 1, 0, 30}));
     EXPECT_EQ(GetFileAttributesW(path(L"halyx.tune").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -105,7 +113,7 @@ TEST_F(SearchHang, TheNextStartFindsTheHungStepAndOffersTheResult)
 
 TEST_F(SearchHang, OnAChipThatOnlyErrsTheSearchEndsByItself)
 {
-    SetEnvironmentVariableW(STANDIN_SILICON_VARIABLE, L"540000@1550/400 hang 50% every 3");
+    ASSERT_TRUE(soc_set_silicon(ERRS_AT_576));
     EXPECT_EQ(run_probe(200), 0u);
     EXPECT_EQ(GetFileAttributesW(path(L"halyx.tune").c_str()), INVALID_FILE_ATTRIBUTES);
     ClockSettings now = {};

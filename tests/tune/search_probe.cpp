@@ -2,7 +2,7 @@
 // window drives it, agreeing to go past the rated clock: for the test of a device that hangs
 // under a step.  Its chip is the one HALYX_SOC names; its driver, journal and log lie in its own
 // folder.  Usage: search_probe STEP_MS.  Exit code 0 when the search is over by its rules, 1
-// otherwise; a hang ends it with the stand-in's code.
+// otherwise; a hang ends it, as it ends every program of the device, with 128.
 #include <windows.h>
 #include <cwchar>
 #include <string>

@@ -1,7 +1,7 @@
 // The searches as the tuning window drives them, on a chip of the test's own through the real
-// driver, with a stand-in for Mantis.dll that computes wrong digits above a chosen curve: the
-// steps, the question before the rated clock, the proposal the curve implies, cancel and
-// failures at each phase, the registers back at the start, the journal and the log.
+// driver, with the real Mantis.dll, whose digits the simulated silicon spoils above the chip's
+// curve: the steps, the question before the rated clock, the proposal the curve implies, cancel
+// and failures at each phase, the registers back at the start, the journal and the log.
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -9,7 +9,7 @@
 #include "log_lines.h"
 #include "records/activity_log.h"
 #include "records/tune_journal.h"
-#include "standin.h"
+#include "soc/soc.h"
 #include "stress_fixture.h"
 #include "test_files.h"
 #include "tune/search.h"
@@ -20,11 +20,11 @@ namespace {
 
 const uint32_t STEP_MS = 200;
 const uint32_t LONG_STEP_MS = 60000;
-// At 1.550 V the highest stable clock is 560 MHz: 540.0 MHz computes right, 576.0 MHz (2.9 %
-// above) computes a wrong digit in every third round.
-const wchar_t LIMIT_560[] = L"560000@1550/400 hang 50% every 3";
-// At 540.0 MHz, down to 1.500 V stable; 1.475 V marginal.
-const wchar_t LIMIT_1500_AT_540[] = L"600000@1550/1000 hang 50% every 3";
+// At 1.550 V the highest stable clock is 560 MHz: 540.0 MHz computes right, 576.0 MHz is 2.9 %
+// above it, past half the 5 % margin, where every computation gets digits wrong.
+const SocSilicon LIMIT_560 = {2, SOC_DEFAULT_MARGIN_PPM, {{400000, 1150}, {560000, 1550}}, 1};
+// At 540.0 MHz, down to 1.500 V stable; 1.475 V (2.9 % past the curve) marginal.
+const SocSilicon LIMIT_1500_AT_540 = {2, SOC_DEFAULT_MARGIN_PPM, {{300000, 1250}, {600000, 1550}}, 1};
 const ClockSettings AT_540 = {16, 1, 0, 30};
 const ClockSettings AT_432 = {20, 1, 0, 30};
 
@@ -45,7 +45,7 @@ protected:
         DeleteFileW((journal_ + L".bad").c_str());
         lstrcpyW(tune_journal_path, journal_.c_str());
         lstrcpyW(activity_log_path, log_.c_str());
-        deploy(L"standin_silicon.dll");
+        deploy(L"mantis_real.dll");
         notify.on_message = [](UINT message, WPARAM wparam) { tune_stress_message(message, wparam); };
     }
     void TearDown() override
@@ -58,6 +58,7 @@ protected:
         DeleteFileW(log_.c_str());
         DeleteFileW(journal_.c_str());
         DeleteFileW((journal_ + L".bad").c_str());
+        EXPECT_TRUE(soc_set_silicon(SOC_IDEAL_SILICON));
         StressFixture::TearDown();
     }
 
@@ -126,9 +127,9 @@ protected:
     std::wstring log_;
 };
 
-// "FAIL (round 3 of 1234, after 0.0 seconds)" and the like, whatever the figures.
+// "FAIL (round 1 of 1234, after 0.0 seconds)" and the like, whatever the figures.
 const std::string PASS = "PASS \\(\\d+ rounds, every one matched\\)";
-const std::string FAIL_3 = "FAIL \\(round 3 of \\d+, after \\d+\\.\\d seconds\\)";
+const std::string FAIL_1 = "FAIL \\(round 1 of \\d+, after \\d+\\.\\d seconds\\)";
 
 void expect_lines(const std::vector<std::string>& lines, const std::vector<std::string>& patterns)
 {
@@ -140,7 +141,7 @@ void expect_lines(const std::vector<std::string>& lines, const std::vector<std::
 
 TEST_F(SearchTest, TheFastestClockEndsWithTheProposalTheCurveImplies)
 {
-    silicon(LIMIT_560);
+    ASSERT_TRUE(soc_set_silicon(LIMIT_560));
     ASSERT_TRUE(search_begin(plan(TuneKind::fastest_clock), notify.handle()));
     EXPECT_EQ(search_state().steps_max, 8);
     // 454.7 MHz passes; before 480.0 MHz, past the rated clock, the owner is asked, once.
@@ -176,7 +177,7 @@ TEST_F(SearchTest, TheFastestClockEndsWithTheProposalTheCurveImplies)
             "Search step 2 of at most 8, 480\\.0 MHz, 1\\.550 V: " + PASS,
             "Search step 3 of at most 8, 508\\.2 MHz, 1\\.550 V: " + PASS,
             "Search step 4 of at most 8, 540\\.0 MHz, 1\\.550 V: " + PASS,
-            "Search step 5 of at most 8, 576\\.0 MHz, 1\\.550 V: " + FAIL_3,
+            "Search step 5 of at most 8, 576\\.0 MHz, 1\\.550 V: " + FAIL_1,
             "Search over: limit 540\\.0 MHz, 1\\.550 V; 576\\.0 MHz, 1\\.550 V failed; proposal 508\\.2 MHz, "
             "1\\.550 V; registers back at 454\\.7 MHz, 1\\.550 V",
         });
@@ -187,7 +188,7 @@ TEST_F(SearchTest, TheFastestClockEndsWithTheProposalTheCurveImplies)
 
 TEST_F(SearchTest, TheLowestVoltageEndsOneStepAboveTheLowestThatPassed)
 {
-    silicon(LIMIT_1500_AT_540);
+    ASSERT_TRUE(soc_set_silicon(LIMIT_1500_AT_540));
     set_registers(AT_540);
     ASSERT_TRUE(search_begin(plan(TuneKind::lowest_voltage), notify.handle()));
     EXPECT_EQ(search_state().steps_max, 31);
@@ -212,7 +213,7 @@ TEST_F(SearchTest, TheLowestVoltageEndsOneStepAboveTheLowestThatPassed)
 
 TEST_F(SearchTest, DecliningThePastRatedClockEndsTheSearchThere)
 {
-    silicon(LIMIT_560);
+    ASSERT_TRUE(soc_set_silicon(LIMIT_560));
     ASSERT_TRUE(search_begin(plan(TuneKind::fastest_clock), notify.handle()));
     ASSERT_EQ(settle(), SearchPhase::asking_rated);
     search_answer_rated(false);
@@ -235,7 +236,7 @@ TEST_F(SearchTest, DecliningThePastRatedClockEndsTheSearchThere)
 
 TEST_F(SearchTest, CancelAtEachPhaseSetsTheRegistersBack)
 {
-    silicon(LIMIT_560);
+    ASSERT_TRUE(soc_set_silicon(LIMIT_560));
     // While the owner is asked.
     set_registers(AT_432);
     ASSERT_TRUE(search_begin(plan(TuneKind::fastest_clock), notify.handle()));
@@ -277,7 +278,7 @@ TEST_F(SearchTest, CancelAtEachPhaseSetsTheRegistersBack)
 
 TEST_F(SearchTest, EveryStepIsInTheJournalBeforeItsRegistersAreWritten)
 {
-    silicon(LIMIT_560);
+    ASSERT_TRUE(soc_set_silicon(LIMIT_560));
     ASSERT_TRUE(search_begin(plan(TuneKind::fastest_clock, LONG_STEP_MS), notify.handle()));
     until_testing(1);
     EXPECT_NE(journal_text().find("testing=19,1,0,30\r\n"), std::string::npos);
@@ -299,7 +300,7 @@ TEST_F(SearchTest, EveryStepIsInTheJournalBeforeItsRegistersAreWritten)
 
 TEST_F(SearchTest, AFailureStopsTheSearchAndSetsTheRegistersBack)
 {
-    silicon(LIMIT_560);
+    ASSERT_TRUE(soc_set_silicon(LIMIT_560));
     // The second step's CPUFRAC cannot be written.
     set_registers(AT_432);
     ASSERT_TRUE(soc_fail(SocAccess::write, CPUFRAC_ADDRESS, true, 1));
@@ -319,7 +320,7 @@ TEST_F(SearchTest, AFailureStopsTheSearchAndSetsTheRegistersBack)
     EXPECT_EQ(search_state().phase, SearchPhase::failed);
     EXPECT_STREQ(search_state().failure, MANTIS_FAILED_TEXT);
     EXPECT_TRUE(settings_equal(registers(), AT_432));
-    deploy(L"standin_silicon.dll");
+    deploy(L"mantis_real.dll");
 
     // Registers that cannot be read: nothing begins.
     ASSERT_TRUE(soc_fail(SocAccess::read, VDDD_TRG_ADDRESS, true, 0));
@@ -335,7 +336,7 @@ TEST_F(SearchTest, AFailureStopsTheSearchAndSetsTheRegistersBack)
 
 TEST_F(SearchTest, RegistersThatDoNotGoBackAreReported)
 {
-    silicon(LIMIT_560);
+    ASSERT_TRUE(soc_set_silicon(LIMIT_560));
     set_registers(AT_432);
     ASSERT_TRUE(search_begin(plan(TuneKind::fastest_clock, LONG_STEP_MS), notify.handle()));
     until_testing(1);
@@ -370,16 +371,16 @@ TEST_F(SearchTest, TheOwnersStressTestAndASearchTakeTurns)
                                     "rounds of \\d+ to \\d+ ms; at the start 540\\.0 MHz, 1\\.550 V")))
         << events().back();
 
-    silicon(LIMIT_560);
+    ASSERT_TRUE(soc_set_silicon(LIMIT_560));
     ASSERT_TRUE(search_begin(plan(TuneKind::lowest_voltage, LONG_STEP_MS), notify.handle()));
     EXPECT_FALSE(tune_stress_start(STEP_MS, notify.handle()));
     search_cancel();
 
-    // A marginal setting fails the owner's test in its third round.
+    // A marginal setting fails the owner's test in its first round.
     set_registers({15, 1, 0, 30});
     ASSERT_TRUE(tune_stress_start(LONG_STEP_MS, notify.handle()));
     ASSERT_TRUE(pump_until([] { return !tune_stress_running(); }, STRESS_DEADLINE_MS));
-    EXPECT_TRUE(std::regex_match(events().back(), std::regex("Stress test of 1 min: " + FAIL_3 + ";.*")))
+    EXPECT_TRUE(std::regex_match(events().back(), std::regex("Stress test of 1 min: " + FAIL_1 + ";.*")))
         << events().back();
 }
 
@@ -428,7 +429,7 @@ TEST_F(SearchTest, AStepUnderTestInTheJournalCountsAsHung)
 
 TEST_F(SearchTest, ASearchGoesOnFromItsJournal)
 {
-    silicon(LIMIT_560);
+    ASSERT_TRUE(soc_set_silicon(LIMIT_560));
     // Power lost between two steps: nothing was under test.
     TuneJournal j = {};
     j.kind = TuneKind::fastest_clock;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const COLORREF STATUS_FACE = RGB(0x08, 0x10, 0x1E);
+const COLORREF DARK_FACE = RGB(0x08, 0x10, 0x1E);
 const int32_t EDGE = 2;  // the sunken edge around a panel
 const wchar_t NAME_40[] = L"abcdefghijabcdefghijabcdefghijabcdefghij";
 
@@ -206,7 +206,7 @@ TEST_F(PanelFit, StatusTextsHaveTheirOwnPlaces)
                         ++painted_cases;
                         painted.fill(RGB(1, 2, 3));
                         paint_status(painted.dc(), panel);
-                        expect_own_pixels(painted, STATUS_FACE, layout.texts, layout.text_count);
+                        expect_own_pixels(painted, DARK_FACE, layout.texts, layout.text_count);
                     }
                     if (testing::Test::HasFailure())
                         return;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const COLORREF STATUS_FACE = RGB(0x08, 0x10, 0x1E);
+const COLORREF DARK_FACE = RGB(0x08, 0x10, 0x1E);
 const COLORREF RED = RGB(0xD7, 0x00, 0x00);
 const COLORREF AMBER = RGB(0xE1, 0x87, 0x00);
 const COLORREF CARD_BLUE = RGB(0x00, 0x28, 0x6E);
@@ -159,18 +159,18 @@ TEST_F(Panels, StatusPanelCases)
         hw_valid = c.hw_valid;
         Canvas panel(w, h);
         paint_status(panel.dc(), panel.rect());
-        EXPECT_EQ(panel.pixel(w / 2, h - 4), STATUS_FACE);
-        EXPECT_TRUE(text_drawn(panel, STATUS_FACE, font_11b, RGB(0x78, 0xA0, 0xCD), 12, 4, L"CPU CLOCK"));
-        EXPECT_TRUE(text_drawn(panel, STATUS_FACE, font_27b, c.clock, 12, 14, c.mhz));
+        EXPECT_EQ(panel.pixel(w / 2, h - 4), DARK_FACE);
+        EXPECT_TRUE(text_drawn(panel, DARK_FACE, font_11b, RGB(0x78, 0xA0, 0xCD), 12, 4, L"CPU CLOCK"));
+        EXPECT_TRUE(text_drawn(panel, DARK_FACE, font_27b, c.clock, 12, 14, c.mhz));
         int32_t mhz_width = text_width(panel.dc(), font_27b, c.mhz);
-        EXPECT_TRUE(text_drawn(panel, STATUS_FACE, font_16b, c.clock, 17 + mhz_width, unit_y, L"MHz"));
-        EXPECT_TRUE(text_drawn(panel, STATUS_FACE, font_11b, RGB(0x78, 0xA0, 0xCD), vddd_x, 4, L"VDDD"));
-        EXPECT_TRUE(text_drawn(panel, STATUS_FACE, font_27b, c.vddd, vddd_x, 14, c.volts));
-        EXPECT_TRUE(text_drawn(panel, STATUS_FACE, font_11b, c.readback, 12, y1, c.now));
+        EXPECT_TRUE(text_drawn(panel, DARK_FACE, font_16b, c.clock, 17 + mhz_width, unit_y, L"MHz"));
+        EXPECT_TRUE(text_drawn(panel, DARK_FACE, font_11b, RGB(0x78, 0xA0, 0xCD), vddd_x, 4, L"VDDD"));
+        EXPECT_TRUE(text_drawn(panel, DARK_FACE, font_27b, c.vddd, vddd_x, 14, c.volts));
+        EXPECT_TRUE(text_drawn(panel, DARK_FACE, font_11b, c.readback, 12, y1, c.now));
         if (c.fields != nullptr) {
-            EXPECT_TRUE(text_drawn(panel, STATUS_FACE, font_11, c.readback, 12, y2, c.fields));
+            EXPECT_TRUE(text_drawn(panel, DARK_FACE, font_11, c.readback, 12, y2, c.fields));
         } else {
-            EXPECT_EQ(panel.count(STATUS_FACE, {12, y2, left_width, y2 + height(font_11)}),
+            EXPECT_EQ(panel.count(DARK_FACE, {12, y2, left_width, y2 + height(font_11)}),
                       (left_width - 12) * height(font_11))
                 << "the second line stays empty";
         }
@@ -181,7 +181,7 @@ TEST_F(Panels, StatusPanelCases)
             EXPECT_TRUE(badge_drawn(panel, {x, y, x + bw, y + 22}, badge.first, badge.second));
             y += 25;
         }
-        EXPECT_EQ(panel.count(STATUS_FACE, {x, y, x + bw, h - 2}), bw * (h - 2 - y)) << "no further badge";
+        EXPECT_EQ(panel.count(DARK_FACE, {x, y, x + bw, h - 2}), bw * (h - 2 - y)) << "no further badge";
     }
 }
 
@@ -193,9 +193,9 @@ TEST_F(Panels, StatusMessageAndBadgeSizes)
     ui_settings = {18, 6, 0, 30};
     paint_status(panel.dc(), panel.rect());
     const int32_t y3 = 14 + height(font_27b) + 2 + 2 * height(font_11);
-    EXPECT_TRUE(text_drawn(panel, STATUS_FACE, font_11b, status_colour, 12, y3, L"Applied."));
+    EXPECT_TRUE(text_drawn(panel, DARK_FACE, font_11b, status_colour, 12, y3, L"Applied."));
     // 338 wide: the VDDD column at x 122, badges from x 242 to 330, at y 5, 30 and 55.
-    EXPECT_TRUE(text_drawn(panel, STATUS_FACE, font_11b, RGB(0x78, 0xA0, 0xCD), 122, 4, L"VDDD"));
+    EXPECT_TRUE(text_drawn(panel, DARK_FACE, font_11b, RGB(0x78, 0xA0, 0xCD), 122, 4, L"VDDD"));
     EXPECT_TRUE(badge_drawn(panel, {242, 5, 330, 27}, RED, L"OUT OF SPEC"));
     EXPECT_TRUE(badge_drawn(panel, {242, 30, 330, 52}, AMBER, L"LOW CLOCK"));
     EXPECT_TRUE(badge_drawn(panel, {242, 55, 330, 77}, AMBER, L"PENDING"));

@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/profile_combo.h"
 #include "ui/save_dialog.h"
+#include "ui/tune_window.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -54,7 +55,7 @@ int popups_closed = 0;
 // after that (one that opened behind the first) is only closed.
 void CALLBACK press_everything_and_close(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND open = save_popup != nullptr ? save_popup : bench.window;
+    HWND open = save_popup != nullptr ? save_popup : bench.window != nullptr ? bench.window : tuning_window();
     if (open == nullptr || (open == bench.window && bench_state() != BENCH_OVER))
         return;
     if (popups_closed++ == 0)
@@ -141,17 +142,47 @@ TEST_F(Popups, NothingActsWhileABoxIsOpenNorWhenItHasGone)
     expect_nothing_acted(before);
 }
 
+// Each popup opened with every control pressed behind the press that opens it.
+void open_save_dialog()
+{
+    PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(IDC_SAVE, BN_CLICKED), 0);
+    queue_every_control();
+}
+
+void open_benchmark()
+{
+    PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(IDC_BENCHMARK, BN_CLICKED), 0);
+    queue_every_control();
+}
+
+// The tuning window opens from the benchmark's popup or at the start, not from a button of the
+// main window: the input waits in the queue as it opens, and it returns once closed.
+void open_tuning()
+{
+    queue_every_control();
+    open_tuning_window();
+}
+
 TEST_F(Popups, NothingActsWhileThePopupsAreOpen)
 {
     const int32_t before = position(0);
-    for (int popup : {IDC_SAVE, IDC_BENCHMARK}) {
-        SCOPED_TRACE(popup == IDC_SAVE ? "the save dialog" : "the benchmark");
+    const struct {
+        const char* name;
+        void (*open)();
+    } popups[] = {{"the save dialog", open_save_dialog},
+                  {"the benchmark", open_benchmark},
+                  {"the tuning window", open_tuning}};
+    for (const auto& popup : popups) {
+        SCOPED_TRACE(popup.name);
         popups_closed = 0;
         UINT_PTR timer = SetTimer(nullptr, 0, 20, press_everything_and_close);
-        PostMessageW(main_window, WM_COMMAND, MAKEWPARAM(popup, BN_CLICKED), 0);
-        queue_every_control();
-        pump_until([] { return popups_closed > 0 && save_popup == nullptr && bench.window == nullptr; },
-                   10000);
+        popup.open();
+        pump_until(
+            [] {
+                return popups_closed > 0 && save_popup == nullptr && bench.window == nullptr &&
+                       tuning_window() == nullptr;
+            },
+            10000);
         pump_messages();
         KillTimer(nullptr, timer);
         EXPECT_EQ(popups_closed, 1) << "a popup opened behind the first";

@@ -267,20 +267,19 @@ TEST_F(SaveDialog, OverwritingAnotherProfileAsksFirst)
     write_profile_file(L"other.ini", "CPUFRAC=30\r\nDIV_CPU=2\r\nVDDD_TRG=20\r\n");
     const std::string before = profile_bytes(L"other.ini");
     move_slider(2, 12);
-    // While the question is up, the main window takes no input: a click on Apply does nothing.
+    // While the question is up, the main window takes no input: a click queued for Apply does
+    // nothing.  The click is posted, not sent through the shared display, where it could land
+    // on another test's window; the same click by X input is in the end-to-end test.
     bool main_enabled = true;
     HWND owner = nullptr;
     boxes.on_box([&](HWND box) {
         owner = GetWindow(box, GW_OWNER);
         main_enabled = IsWindowEnabled(main_window) != FALSE;
         RECT apply;
-        GetWindowRect(buttons[APPLY_BUTTON], &apply);
-        SetCursorPos((apply.left + apply.right) / 2, (apply.top + apply.bottom) / 2);
-        INPUT click[2] = {};
-        click[0].type = click[1].type = INPUT_MOUSE;
-        click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(2, click, sizeof click[0]);
+        GetClientRect(buttons[APPLY_BUTTON], &apply);
+        const LPARAM middle = MAKELPARAM(apply.right / 2, apply.bottom / 2);
+        PostMessageW(buttons[APPLY_BUTTON], WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        PostMessageW(buttons[APPLY_BUTTON], WM_LBUTTONUP, 0, middle);
     });
     ASSERT_TRUE(soc_log_clear());
     boxes.answer_next(IDNO);
@@ -408,11 +407,11 @@ TEST_F(SaveDialog, ThePopupShowsWhatWillBeSaved)
         ask(name, [&] {
             RECT client;
             GetClientRect(save_popup, &client);
+            // Painted into memory, not read from the screen, where another test's window may
+            // lie over the popup.
             Canvas shot(client.right, client.bottom);
-            UpdateWindow(save_popup);
-            HDC dc = GetDC(save_popup);
-            BitBlt(shot.dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-            ReleaseDC(save_popup, dc);
+            paint_save_dialog(shot.dc(), client);
+            GdiFlush();
             coloured = shot.count(c.clock, {16, 108, 200, 122});
             PostMessageW(save_popup, WM_CLOSE, 0, 0);
         });

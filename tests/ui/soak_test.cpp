@@ -63,16 +63,9 @@ TEST_F(Soak, PaintingStillWorksAfterThousandsOfSteps)
 
     move_slider(0, 17);  // an out-of-spec clock: a badge, red numbers
     UpdateWindow(main_window);
-    HDC dc = GetDC(status_panel);
-    BitBlt(screen.dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-    ReleaseDC(status_panel, dc);
+    screen.copy_from_screen(status_panel);
     paint_status(expected.dc(), client);
-    GdiFlush();
-    int32_t differ = 0;
-    for (int32_t y = 0; y < client.bottom; ++y)
-        for (int32_t x = 0; x < client.right; ++x)
-            differ += screen.pixel(x, y) != expected.pixel(x, y);
-    EXPECT_EQ(differ, 0) << "the status panel on screen is not what its painter draws";
+    EXPECT_TRUE(same_pixels(screen, expected)) << "the status panel on screen is not what its painter draws";
 }
 
 }  // namespace

@@ -166,6 +166,48 @@ void Canvas::fill(COLORREF colour)
     GdiFlush();
 }
 
+void Canvas::copy_from_screen(HWND window)
+{
+    HDC screen = GetDC(window);
+    BitBlt(dc_, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
+    ReleaseDC(window, screen);
+    GdiFlush();
+}
+
+int32_t Canvas::differences(const Canvas& other, RECT* where) const
+{
+    GdiFlush();
+    int32_t n = 0;
+    *where = {width_, height_, 0, 0};
+    for (int32_t y = 0; y < height_; ++y) {
+        for (int32_t x = 0; x < width_; ++x) {
+            if (((bits_[y * width_ + x] ^ other.bits_[y * width_ + x]) & 0xFFFFFF) == 0)
+                continue;
+            ++n;
+            where->left = std::min<LONG>(where->left, x);
+            where->top = std::min<LONG>(where->top, y);
+            where->right = std::max<LONG>(where->right, x + 1);
+            where->bottom = std::max<LONG>(where->bottom, y + 1);
+        }
+    }
+    if (n == 0)
+        *where = {0, 0, 0, 0};
+    return n;
+}
+
+testing::AssertionResult same_pixels(const Canvas& painted, const Canvas& expected)
+{
+    RECT r = painted.rect(), e = expected.rect();
+    if (r.right != e.right || r.bottom != e.bottom)
+        return testing::AssertionFailure() << "canvases of different sizes";
+    RECT where;
+    int32_t n = painted.differences(expected, &where);
+    if (n == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << n << " pixels differ, within (" << where.left << ", " << where.top
+                                       << ")-(" << where.right << ", " << where.bottom << ")";
+}
+
 COLORREF Canvas::pixel(int32_t x, int32_t y) const
 {
     GdiFlush();
@@ -342,13 +384,7 @@ void MainWindowTest::paint_into(HWND panel, Canvas* canvas)
 {
     RECT client;
     GetClientRect(panel, &client);
-    int32_t kind = static_cast<int32_t>(GetWindowLongPtrW(panel, GWLP_USERDATA));
-    switch (kind) {
-    case PANEL_HEADER: paint_header(canvas->dc(), client); break;
-    case PANEL_STATUS: paint_status(canvas->dc(), client); break;
-    case PANEL_PROFILE_LABEL: paint_profile_label(canvas->dc(), client); break;
-    default: paint_card(canvas->dc(), client, kind); break;
-    }
+    paint_panel(canvas->dc(), client, static_cast<int32_t>(GetWindowLongPtrW(panel, GWLP_USERDATA)));
     GdiFlush();
 }
 

@@ -74,6 +74,11 @@ public:
     RECT bounds(COLORREF colour, const RECT& r) const;
     RECT bounds(COLORREF colour) const { return bounds(colour, rect()); }
     void fill(COLORREF colour);
+    // The window's client area as the screen shows it, its children included, from (0, 0).
+    void copy_from_screen(HWND window);
+    // How many pixels differ from the other canvas of the same size, and the smallest rectangle
+    // holding them (empty when none).
+    int32_t differences(const Canvas& other, RECT* where) const;
 
 private:
     HDC dc_;
@@ -95,6 +100,8 @@ testing::AssertionResult text_drawn_right(const Canvas& painted, COLORREF backgr
 // compared.
 testing::AssertionResult text_drawn_centred(const Canvas& painted, COLORREF background, HFONT font,
                                             COLORREF colour, const RECT& rect, const wchar_t* text);
+// The two canvases hold the same pixels.
+testing::AssertionResult same_pixels(const Canvas& painted, const Canvas& expected);
 // The badge as draw_badge paints it, pixel for pixel.
 testing::AssertionResult badge_drawn(const Canvas& painted, const RECT& rect, COLORREF colour,
                                      const wchar_t* text);

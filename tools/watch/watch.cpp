@@ -172,9 +172,19 @@ static BOOL CALLBACK inspect_window(HWND window, LPARAM context)
         return TRUE;
     const wchar_t* close_class = watch->options.close_window_class;
     if (close_class && !watch->result->window_closed && lstrcmpW(window_class, close_class) == 0 &&
-        IsWindowEnabled(window)) {
+        IsWindowEnabled(window) &&
+        watch->result->box_count + watch->result->popups_closed >= watch->options.answers_first) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         watch->result->window_closed = true;
+        return TRUE;
+    }
+    const wchar_t* popup_class = watch->options.popup_class;
+    if (popup_class && lstrcmpW(window_class, popup_class) == 0 && IsWindowEnabled(window) &&
+        !already_answered(watch, window) &&
+        watch->answered_count < (int)(sizeof watch->answered / sizeof watch->answered[0])) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        watch->answered[watch->answered_count++] = window;
+        watch->result->popups_closed++;
         return TRUE;
     }
     if (lstrcmpW(window_class, DIALOG_CLASS) != 0)
@@ -207,7 +217,7 @@ static BOOL CALLBACK inspect_window(HWND window, LPARAM context)
 bool watch_run(const wchar_t* command_line, const wchar_t* working_directory, DWORD timeout_ms,
                BoxReporter reporter, WatchResult* result)
 {
-    WatchOptions none = {nullptr};
+    WatchOptions none = {nullptr, nullptr, 0};
     return watch_run_with(command_line, working_directory, timeout_ms, reporter, none, result);
 }
 

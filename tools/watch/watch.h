@@ -20,15 +20,21 @@ struct WatchResult {
     bool timed_out;
     int box_count;       // boxes seen; only the first WATCH_BOXES_MAX are kept
     bool window_closed;  // the window of WatchOptions::close_window_class was closed
+    int popups_closed;   // popups of WatchOptions::popup_class closed
     MessageBoxSeen boxes[WATCH_BOXES_MAX];
 };
 
 typedef void (*BoxReporter)(const MessageBoxSeen& box);
 
 // What else the watcher does for the program's user: close (WM_CLOSE) the program's window of
-// this class once it is on screen, as the user would when done with it.  Null closes nothing.
+// this class once it is on screen and takes input, as the user would when done with it.  Null
+// closes nothing.  A popup of the class popup_class is closed too, each time one is open and
+// takes input.  A window that shows boxes or popups as it opens is closed once the watcher has
+// answered or closed answers_first of them, as its user would deal with them first.
 struct WatchOptions {
     const wchar_t* close_window_class;
+    const wchar_t* popup_class;
+    int answers_first;
 };
 
 // Starts command_line in working_directory (null: the current one) and watches it until it ends,
