@@ -76,7 +76,6 @@ HeadlessOutcome headless_apply(const wchar_t* profile, bool gui)
         return end_with(EXIT_DONE);
     }
     log_startup_apply(profile, false, APPLY_CONTINUES, &result.readback, nullptr);
-    copy_bounded(startup_profile, profile, PROFILE_NAME_UNITS);
     HeadlessOutcome outcome = {false, EXIT_DONE};
     return outcome;
 }

@@ -9,6 +9,8 @@ struct HeadlessOutcome {
     int exit_code;
 };
 
+// With gui a verified apply goes on to the window (exit_now false), where start-up has the
+// profile chosen; every other outcome ends the program.
 HeadlessOutcome headless_apply(const wchar_t* profile, bool gui);
 
 // Before the driver is touched: true when an unfinished guarded apply left its marker, so this

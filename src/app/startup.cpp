@@ -9,9 +9,6 @@
 #include "ui/main_window.h"
 #include "ui/popup.h"
 
-HINSTANCE app_instance = nullptr;
-wchar_t startup_profile[PROFILE_NAME_UNITS] = L"";
-
 const wchar_t PROGRAM_CAPTION[] = L"VireoSPDSET";
 
 const wchar_t USAGE_TEXT[] = L"Halyx.exe [profile] [/gui]\n"
@@ -26,20 +23,21 @@ const wchar_t USAGE_TEXT[] = L"Halyx.exe [profile] [/gui]\n"
 const wchar_t DRIVER_FAILED_TEXT[] =
     L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.";
 
-// The window path: the main window opens unless another start's window is open already, with the
-// tuning window over it when the command line asks for it.
-static int run_one_window(bool open_tuning)
+// The window path: the main window opens, with the profile chosen that start-up applied (empty
+// for none), unless another start's window is open already; the tuning window over it when the
+// command line asks for it.
+static int run_one_window(HINSTANCE instance, const wchar_t* profile, bool open_tuning)
 {
     if (!claim_main_window())
         return EXIT_DONE;
-    int code = run_main_window(open_tuning);
+    int code = run_main_window(instance, profile, open_tuning);
     release_main_window();
     return code;
 }
 
 // What start-up does with the driver open, unless the apply is guarded: the headless apply of a
 // named profile, and the window unless that ended the program.
-static int run_unguarded(const CommandLine& command)
+static int run_unguarded(HINSTANCE instance, const CommandLine& command)
 {
     if (command.profile[0] != 0) {
         // The tuning window opens over the main window, so a profile goes on to it as with gui.
@@ -47,12 +45,11 @@ static int run_unguarded(const CommandLine& command)
         if (outcome.exit_now)
             return outcome.exit_code;
     }
-    return run_one_window(command.tune);
+    return run_one_window(instance, command.profile, command.tune);
 }
 
 int app_main(HINSTANCE instance, const wchar_t* text)
 {
-    app_instance = instance;
     CommandLine command;
     parse_command_line(text ? text : L"", &command);
 
@@ -83,7 +80,7 @@ int app_main(HINSTANCE instance, const wchar_t* text)
         bridge_close();
         return outcome.exit_now ? outcome.exit_code : soak_guarded_apply(command.profile);
     }
-    int code = run_unguarded(command);
+    int code = run_unguarded(instance, command);
     bridge_close();
     return code;
 }

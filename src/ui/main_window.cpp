@@ -1,10 +1,8 @@
 #include "ui/main_window.h"
 #include "records/guard.h"
-#include "app/startup.h"
-#include "bench/bench_window.h"
-#include "bench/benchmark.h"
+#include "ui/bench_window.h"
+#include "ui/benchmark.h"
 #include "clock/sliders.h"
-#include "hw/bridge.h"
 #include "hw/clock_regs.h"
 #include "base/text.h"
 #include "ui/actions.h"
@@ -144,7 +142,6 @@ LRESULT on_create(HWND window)
 LRESULT on_destroy()
 {
     drop_back_buffer();
-    bridge_close();
     PostQuitMessage(0);
     return 0;
 }
@@ -368,14 +365,12 @@ int run_message_loop()
     return static_cast<int>(message.wParam);
 }
 
-int run_main_window(bool open_tuning)
+int run_main_window(HINSTANCE instance, const wchar_t* profile, bool open_tuning)
 {
-    if (!init_window_classes())
+    app_instance = instance;
+    copy_bounded(startup_profile, profile, PROFILE_NAME_UNITS);
+    if (!init_window_classes() || open_main_window() == nullptr)
         return 0;
-    if (open_main_window() == nullptr) {
-        bridge_close();
-        return 0;
-    }
     open_tuning_at_start(open_tuning);
     return run_message_loop();
 }

@@ -1,6 +1,5 @@
 #include "ui/save_dialog.h"
 #include "records/activity_log.h"
-#include "app/startup.h"
 #include "clock/clock_format.h"
 #include "profiles/profile_dir.h"
 #include "profiles/profile_file.h"

@@ -1,5 +1,4 @@
 #include "ui/slider_controls.h"
-#include "app/startup.h"
 #include "clock/sliders.h"
 #include "ui/window_state.h"
 

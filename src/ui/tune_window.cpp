@@ -1,5 +1,4 @@
 #include "ui/tune_window.h"
-#include "app/startup.h"
 #include "bench/stress.h"
 #include "clock/clock_format.h"
 #include "records/tune_journal.h"

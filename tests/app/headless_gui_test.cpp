@@ -1,6 +1,7 @@
 // A headless apply with the window to follow: the profile is applied first, then start-up goes
-// on with the driver open and the profile's name kept for the window.  Without the window the
-// apply leaves the driver to start-up, which closes it.
+// on with the driver open, and hands the profile's name to the window (window_state_test opens
+// the window with one).  Without the window the apply leaves the driver to start-up, which
+// closes it.
 #include <windows.h>
 #include <string>
 #include "chip.h"
@@ -36,15 +37,13 @@ protected:
     std::wstring folder_;
 };
 
-TEST_F(HeadlessGui, AppliesThenContinuesWithTheProfileNamed)
+TEST_F(HeadlessGui, AppliesThenContinues)
 {
     const ClockSettings fast = {16, 1, 0, 30};
     ASSERT_TRUE(write_profile(L"fast", fast));
-    startup_profile[0] = 0;
 
     HeadlessOutcome outcome = headless_apply(L"fast", true);
     EXPECT_FALSE(outcome.exit_now);
-    EXPECT_STREQ(startup_profile, L"fast");
     EXPECT_TRUE(settings_equal(registers(), fast));
     // The window gets the driver as it is: still open.
     EXPECT_NE(bridge_handle, (HANDLE) nullptr);
@@ -52,14 +51,12 @@ TEST_F(HeadlessGui, AppliesThenContinuesWithTheProfileNamed)
     EXPECT_TRUE(read_clock_settings(&now));
 }
 
-TEST_F(HeadlessGui, WithoutGuiTheProgramEndsAndTheNameIsNotKept)
+TEST_F(HeadlessGui, WithoutGuiTheProgramEnds)
 {
     ASSERT_TRUE(write_profile(L"fast", {16, 1, 0, 30}));
-    startup_profile[0] = 0;
     HeadlessOutcome outcome = headless_apply(L"fast", false);
     EXPECT_TRUE(outcome.exit_now);
     EXPECT_EQ(outcome.exit_code, 0);
-    EXPECT_STREQ(startup_profile, L"");
     // Start-up closes the driver, once, whichever way it ends.
     EXPECT_NE(bridge_handle, (HANDLE) nullptr);
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 #include "records/activity_log.h"
-#include "bench/bench_window.h"
-#include "bench/benchmark.h"
+#include "ui/bench_window.h"
+#include "ui/benchmark.h"
 #include "bench/sha256.h"
 #include "hw/clock_regs.h"
 #include "standin.h"

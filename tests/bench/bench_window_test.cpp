@@ -4,8 +4,8 @@
 #include "ui_fixture.h"
 #include <string>
 #include <utility>
-#include "bench/bench_window.h"
-#include "bench/benchmark.h"
+#include "ui/bench_window.h"
+#include "ui/benchmark.h"
 #include "clock/clock_format.h"
 #include "ui/buttons.h"
 #include "ui/control_ids.h"

@@ -20,10 +20,8 @@ declare -A USES=(
     [clock]="base"
     [base]=""
 )
-# Uses that still go elsewhere, as FROM->TO, each until its code has moved: the window reaches
-# the entry's instance and start-up profile, and the benchmark popup, still among the services,
-# draws and logs.
-EXCEPTIONS="ui->app bench->ui bench->app bench->records"
+# Uses that go elsewhere all the same, as FROM->TO, each with the reason it must; none now.
+EXCEPTIONS=""
 
 cd "$root" || exit 1
 failures=0

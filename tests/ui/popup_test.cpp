@@ -3,7 +3,7 @@
 // open, and not those that wait in the queue when it closes.  Each case queues the input as
 // messages, as a hand faster than the screen leaves it, and counts what happened.
 #include "ui_fixture.h"
-#include "bench/benchmark.h"
+#include "ui/benchmark.h"
 #include "soc/soc.h"
 #include "ui/main_window.h"
 #include "ui/profile_combo.h"

@@ -11,7 +11,7 @@
 #include "log_lines.h"
 #include "stress_fixture.h"
 #include "test_files.h"
-#include "bench/benchmark.h"
+#include "ui/benchmark.h"
 #include "bench/stress.h"
 #include "profiles/profile_dir.h"
 #include "records/activity_log.h"

@@ -1,7 +1,7 @@
 // The window state after creation and as the sliders move: the registers in the sliders, the
 // pending state on the Apply button, a failed read, the status message and its timer.
 #include "ui_fixture.h"
-#include "app/startup.h"
+#include "ui/window_state.h"
 #include "hw/bridge.h"
 #include "hw/clock_regs.h"
 #include "soc/soc.h"
@@ -171,7 +171,8 @@ TEST_F(WindowState, StatusMessageIsCutAndGoesAfterItsTime)
     EXPECT_GE(GetTickCount() - shown, 3900u);
 }
 
-TEST_F(WindowState, ClosingEndsTheLoopAndClosesTheDriver)
+// The driver is start-up's, which closes it after the loop: the window leaves it open.
+TEST_F(WindowState, ClosingEndsTheLoopAndLeavesTheDriverToStartUp)
 {
     for (bool by_button : {true, false}) {
         open_window();
@@ -182,7 +183,7 @@ TEST_F(WindowState, ClosingEndsTheLoopAndClosesTheDriver)
         else
             SendMessageW(main_window, WM_CLOSE, 0, 0);
         EXPECT_FALSE(IsWindow(main_window));
-        EXPECT_EQ(bridge_handle, (HANDLE) nullptr);
+        EXPECT_NE(bridge_handle, (HANDLE) nullptr);
         EXPECT_EQ(run_message_loop(), 0) << "the quit message carries 0";
         close_window();
     }
