@@ -363,17 +363,16 @@ halyx_rgb_hex() {
     echo "${BASH_REMATCH[1]}${BASH_REMATCH[2]}${BASH_REMATCH[3]}" | tr a-f A-F
 }
 
-# RRGGBB of the colour that the windows' sources name $1 ("const COLORREF NAME = RGB(...);");
-# fails when none does.
+# RRGGBB of the colour named $1 in the windows' palette, src/ui/palette.h; fails when it has none
+# of that name.
 halyx_colour() {
     local value
-    value=$(grep -rhs "^const COLORREF $1 = RGB(" "$HALYX_ROOT/src/ui" "$HALYX_ROOT/src/bench" |
-        sed -n 's/^const COLORREF [A-Z_0-9]* = \(RGB([^)]*)\);.*/\1/p' | head -n 1)
+    value=$(sed -n "s/^const COLORREF $1 = \(RGB([^)]*)\);.*/\1/p" "$HALYX_ROOT/src/ui/palette.h")
     halyx_rgb_hex "$value"
 }
 
-# RRGGBB of the face of the main window's button with this caption, from its row in
-# src/ui/buttons.cpp: an RGB(...) or the name of a colour.
+# RRGGBB of the face of the button with this caption, from its row in src/ui/buttons.cpp: an
+# RGB(...) or the name of a colour of the palette.
 halyx_button_face() {
     local face
     face=$(sed -n "s/^ *{IDC_[A-Z_]*, L\"$1\", \(RGB([^)]*)\|[A-Z_0-9]*\), .*/\1/p" "$HALYX_ROOT/src/ui/buttons.cpp" |

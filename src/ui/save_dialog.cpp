@@ -35,11 +35,6 @@ const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
 const int MESSAGE_UNITS = 160;
 const int LINE_UNITS = 96;
 
-const COLORREF LABEL_BLUE = RGB(0x00, 0x1E, 0x5A);
-const COLORREF SUMMARY_GREY = RGB(0x3C, 0x3C, 0x3C);
-const COLORREF HINT_GREY = RGB(0x6E, 0x6E, 0x6E);
-const COLORREF WARNING_RED = RGB(0xD7, 0x00, 0x00);
-
 wchar_t name_buffer[PROFILE_NAME_UNITS];
 // What the popup shows it will save.
 const ClockSettings* saving = &ui_settings;
@@ -75,7 +70,7 @@ void paint_save_dialog(HDC dc, const RECT& client)
 {
     const ClockSettings& s = *saving;
     draw_title_strip(dc, client, L"SAVE PROFILE");
-    draw_text_at(dc, font_13b, LABEL_BLUE, TEXT_X, 38, L"Profile name:");
+    draw_text_at(dc, font_13b, LABEL_TEXT, TEXT_X, 38, L"Profile name:");
     wchar_t divider[DIV_TEXT_UNITS];
     wchar_t volts[CLOCK_TEXT_UNITS];
     wchar_t mhz[CLOCK_TEXT_UNITS];
@@ -83,11 +78,11 @@ void paint_save_dialog(HDC dc, const RECT& client)
     format_div_cpu(divider, s);
     format_vddd(volts, s.vddd_trg);
     wsprintfW(line, L"Will save:  CPUFRAC %d   DIV_CPU %s   VDDD %s V", s.cpufrac, divider, volts);
-    draw_text_at(dc, font_11, SUMMARY_GREY, TEXT_X, 94, line);
+    draw_text_at(dc, font_11, GREY_TEXT, TEXT_X, 94, line);
     format_mhz(mhz, cpu_clock_khz(s));
     wsprintfW(line, L"= %s MHz", mhz);
-    draw_text_at(dc, font_11b, settings_in_spec(s) ? SUMMARY_GREY : WARNING_RED, TEXT_X, 108, line);
-    draw_text_at(dc, font_11, HINT_GREY, TEXT_X, 124,
+    draw_text_at(dc, font_11b, settings_in_spec(s) ? GREY_TEXT : WARNING_RED, TEXT_X, 108, line);
+    draw_text_at(dc, font_11, CARD_SECONDARY, TEXT_X, 124,
                  L"Saved as profiles\\<name>.ini   (not allowed:  \\ / : * ? \" < > |)");
 }
 

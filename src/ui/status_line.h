@@ -2,6 +2,7 @@
 // until the owner's next action, and a note that waits until the line is free.
 #pragma once
 #include <windows.h>
+#include "ui/palette.h"
 
 const UINT_PTR STATUS_TIMER = 1;
 const UINT STATUS_TIMEOUT_MS = 4000;
@@ -9,11 +10,6 @@ const UINT STATUS_TIMEOUT_MS = 4000;
 // How long a message stays: STATUS_TIMEOUT_MS.  It has a file of its own, so that a test can link
 // a stand-in that shortens it.
 UINT status_timeout_ms();
-
-// The colours of the status line: done, needs the user's attention, for information.
-const COLORREF STATUS_GREEN = RGB(0x6E, 0xF0, 0x82);
-const COLORREF STATUS_AMBER = RGB(0xFF, 0xBE, 0x28);
-const COLORREF STATUS_BLUE_GREY = RGB(0x96, 0xAC, 0xCD);
 
 // Shows the message (at most STATUS_TEXT_UNITS - 1 characters) in the status panel for
 // status_timeout_ms() from now.

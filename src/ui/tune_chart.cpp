@@ -145,7 +145,7 @@ COLORREF verdict_colour(StepVerdict verdict)
 {
     switch (verdict) {
     case StepVerdict::passed: return CLOCK_GREEN;
-    case StepVerdict::failed: return CLOCK_AMBER;
+    case StepVerdict::failed: return STATUS_AMBER;
     default: return VALUE_RED;
     }
 }

@@ -7,11 +7,11 @@
 set -u
 source "$(dirname "$0")/../../scripts/e2e.sh" bench-e2e
 VERDICT_GREEN=$(halyx_colour VERDICT_GREEN)
-FAILURE_RED=$(halyx_colour FAILURE_RED)
+FAILURE_RED=$(halyx_colour WARNING_RED)
 # The popup's OK; Apply, of the same face, is disabled while nothing is pending.
 OK_GREEN=$(halyx_button_face Apply)
 # The labels of the digit excerpts, which a failed computation has not.
-EXCERPT_BLUE=$(halyx_colour EXCERPT_LABEL)
+EXCERPT_BLUE=$(halyx_colour CARD_VALUE)
 within_30s() { halyx_wait_for 30 "$@"; }
 popup_shown() { xdotool search --onlyvisible --name '^Benchmark$'; }
 popup_gone() { ! popup_shown; }
