@@ -89,3 +89,9 @@ void draw_owner_button(const DRAWITEMSTRUCT& item, const wchar_t* override)
         DrawFocusRect(dc, &focus);
     }
 }
+
+LRESULT on_owner_draw(LPARAM lparam, const wchar_t* override)
+{
+    draw_owner_button(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), override);
+    return 1;
+}

@@ -22,7 +22,6 @@
 namespace {
 
 const wchar_t PANEL_CLASS[] = L"HalyxPanel";
-const wchar_t INPUT_CLASS[] = L"HalyxInputWnd";
 const wchar_t MAIN_TITLE[] = L"VireoSPDSET v1.1";
 const wchar_t COMMON_CONTROLS_LIBRARY[] = L"commctrl.dll";
 
@@ -52,15 +51,10 @@ struct WindowClass {
     bool face_background;
 };
 const WindowClass WINDOW_CLASSES[] = {
-    {MAIN_WINDOW_CLASS, main_wnd_proc, true},  {PANEL_CLASS, panel_wnd_proc, false},
-    {INPUT_CLASS, save_dialog_proc, false},    {BENCH_WINDOW_CLASS, bench_wnd_proc, false},
+    {MAIN_WINDOW_CLASS, main_wnd_proc, true},     {PANEL_CLASS, panel_wnd_proc, false},
+    {SAVE_DIALOG_CLASS, save_dialog_proc, false}, {BENCH_WINDOW_CLASS, bench_wnd_proc, false},
     {TUNE_WINDOW_CLASS, tune_wnd_proc, false},
 };
-
-HMENU control_id(int id)
-{
-    return reinterpret_cast<HMENU>(static_cast<intptr_t>(id));
-}
 
 void invalidate(HWND window)
 {
@@ -187,12 +181,6 @@ LRESULT on_erase_background(HWND window, WPARAM wparam)
     return 1;
 }
 
-LRESULT on_draw_item(LPARAM lparam)
-{
-    draw_owner_button(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), nullptr);
-    return 1;
-}
-
 // A control that acted while a popup or box was open (a message that reached it all the same)
 // is put back as it was, and its command is not carried out.
 LRESULT put_back(WPARAM wparam)
@@ -283,7 +271,7 @@ LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_DISPLAYCHANGE: return on_display_change();
     case WM_PAINT: return on_paint(window);
     case WM_ERASEBKGND: return on_erase_background(window, wparam);
-    case WM_DRAWITEM: return on_draw_item(lparam);
+    case WM_DRAWITEM: return on_owner_draw(lparam);
     case WM_COMMAND: return on_command(wparam);
     case WM_TIMER: return on_timer(wparam);
     case WM_HSCROLL: return on_hscroll();

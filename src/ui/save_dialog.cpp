@@ -16,7 +16,6 @@
 
 namespace {
 
-const wchar_t INPUT_CLASS[] = L"HalyxInputWnd";
 const int32_t POPUP_WIDTH_MAX = 420;
 const int32_t POPUP_HEIGHT_MAX = 186;
 const int32_t POPUP_WIDTH_MARGIN = 16;
@@ -38,11 +37,6 @@ const int LINE_UNITS = 96;
 wchar_t name_buffer[PROFILE_NAME_UNITS];
 // What the popup shows it will save.
 const ClockSettings* saving = &ui_settings;
-
-HMENU control_id(int id)
-{
-    return reinterpret_cast<HMENU>(static_cast<intptr_t>(id));
-}
 
 void accept_edit_text()
 {
@@ -111,12 +105,6 @@ LRESULT on_paint(HWND window)
     return 0;
 }
 
-LRESULT on_draw_item(LPARAM lparam)
-{
-    draw_owner_button(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), nullptr);
-    return 1;
-}
-
 LRESULT on_command(WPARAM wparam)
 {
     switch (LOWORD(wparam)) {
@@ -161,7 +149,7 @@ LRESULT CALLBACK save_dialog_proc(HWND window, UINT message, WPARAM wparam, LPAR
     switch (message) {
     case WM_CREATE: return on_create(window);
     case WM_PAINT: return on_paint(window);
-    case WM_DRAWITEM: return on_draw_item(lparam);
+    case WM_DRAWITEM: return on_owner_draw(lparam);
     case WM_ERASEBKGND: return 1;  // the painter covers the whole popup
     case WM_COMMAND: return on_command(wparam);
     case WM_CLOSE: return on_close();
@@ -199,8 +187,8 @@ bool ask_profile_name_for(wchar_t* name, const ClockSettings& settings)
     GetClientRect(main_window, &main_client);
     int32_t width = min_int(POPUP_WIDTH_MAX, main_client.right - POPUP_WIDTH_MARGIN);
     int32_t height = min_int(POPUP_HEIGHT_MAX, main_client.bottom - POPUP_HEIGHT_MARGIN);
-    PopupSpec popup = {INPUT_CLASS, L"Save profile",        width,       height,
-                       &save_done,  save_dialog_key_filter, popup_opened};
+    PopupSpec popup = {SAVE_DIALOG_CLASS, L"Save profile",        width,       height,
+                       &save_done,        save_dialog_key_filter, popup_opened};
     run_popup(popup);
     save_popup = nullptr;
     saving = &ui_settings;
