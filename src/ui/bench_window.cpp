@@ -117,8 +117,8 @@ static void clock_texts(const ClockSettings& s, wchar_t* mhz, wchar_t* volts)
     format_vddd(volts, s.vddd_trg);
 }
 
-// The group of four lit cells moves one cell every 500 ms, runs out at the right end and
-// starts again at cell 0: a cycle of 18 steps.
+// The group of CELL_TRAIL lit cells moves one cell every CELL_STEP_MS, runs out at the right end
+// and starts again at cell 0: a cycle of CELL_CYCLE steps.
 static void draw_progress_cells(HDC dc, int32_t width, uint32_t elapsed)
 {
     int32_t head = static_cast<int32_t>((elapsed / CELL_STEP_MS) % CELL_CYCLE);
