@@ -27,12 +27,17 @@ fail() {
 }
 
 # Runs ./halyx in the background ($program) and waits until its main window shows; X and Y are
-# then the window's place on the screen.
+# then the window's place on the screen, and CPUFRAC_SLIDER, APPLY, COMBO, COMBO_ARROW, ... the
+# places of its controls in it ("x y"), as the running program has laid them out
+# (tests/ui/placement_probe.cpp).
 e2e_start_window() {
+    local controls
     "$root/halyx" &
     program=$!
     halyx_wait_main_window $program || fail "no main window"
     eval "$(xdotool getwindowgeometry --shell "$HALYX_MAIN_WINDOW")"
+    controls=$("$HALYX_WINE" "$HALYX_BIN/placement_probe.exe" controls) || fail "the probe found no window"
+    eval "${controls//$'\r'/}"
 }
 
 # Ends a script that kept going: 1 when anything failed, else 0 after the line $1.
