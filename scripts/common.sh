@@ -2,8 +2,10 @@
 # Wine's environment and a private virtual display.  Sourced, not run.
 
 HALYX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# One Wine server serves the programs of a prefix of either width.
-HALYX_WINESERVER=/usr/lib/wine/wineserver
+# Debian's Wine: the loaders of both widths, and one Wine server that serves the programs of a
+# prefix of either width.
+HALYX_WINE_DIR=/usr/lib/wine
+HALYX_WINESERVER=$HALYX_WINE_DIR/wineserver
 
 # The launcher's own exit codes, above the program's 0 to 5, so that a script that reads the
 # program's code never takes a failure of the launcher for one of the program's results.
@@ -36,8 +38,8 @@ halyx_fail() {
 # HALYX_DEVICE_NAME, the folder of the user's own device of that width.  Fails for another name.
 halyx_select_preset() {
     case "$1" in
-        windows) HALYX_WINE=/usr/lib/wine/wine64 HALYX_WINEARCH=win64 HALYX_DEVICE_NAME=device ;;
-        windows-i686) HALYX_WINE=/usr/lib/wine/wine HALYX_WINEARCH=win32 HALYX_DEVICE_NAME=device-i686 ;;
+        windows) HALYX_WINE=$HALYX_WINE_DIR/wine64 HALYX_WINEARCH=win64 HALYX_DEVICE_NAME=device ;;
+        windows-i686) HALYX_WINE=$HALYX_WINE_DIR/wine HALYX_WINEARCH=win32 HALYX_DEVICE_NAME=device-i686 ;;
         *) return 1 ;;
     esac
     export HALYX_PRESET=$1
@@ -285,7 +287,8 @@ halyx_test_device() {
 }
 
 # Waits until "$@" succeeds, looking every tenth of a second, for at most $1 seconds; fails
-# when it never did.  For tests that wait on what the screen or the chip shows.
+# when it never did.  The one wait of the launcher and the tests, on what the screen, the chip,
+# a file or a process shows.  "$@" runs in this shell, so it may set variables.
 halyx_wait_for() {
     local seconds=$1 i
     shift
@@ -293,6 +296,33 @@ halyx_wait_for() {
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
+    return 1
+}
+
+# True once the process $1 has ended.
+halyx_process_ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# The visible main window, as its title names it; HALYX_MAIN_WINDOW is its X window.
+halyx_main_window_shown() {
+    HALYX_MAIN_WINDOW=$(xdotool search --onlyvisible --name "^$HALYX_TITLE\$" 2>/dev/null | head -n 1)
+    [ -n "$HALYX_MAIN_WINDOW" ]
+}
+
+# Waits (at most 30 s) until the main window of the program ($1, a process id) is on the screen
+# and sets HALYX_MAIN_WINDOW; fails with a line on stderr when the program ended first or no
+# window came.
+halyx_wait_main_window() {
+    local program=$1
+    halyx_main_window_shown_or_ended() { halyx_main_window_shown || halyx_process_ended "$program"; }
+    halyx_wait_for 30 halyx_main_window_shown_or_ended
+    halyx_main_window_shown && return 0
+    if halyx_process_ended "$program"; then
+        echo "halyx: the program ended before its window opened" >&2
+    else
+        echo "halyx: no main window within 30 s" >&2
+    fi
     return 1
 }
 
@@ -323,17 +353,38 @@ halyx_colour_centre() {
     echo "$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))"
 }
 
-# The centre on the screen of the button with this caption, found by its face colour (the look of
-# each button, src/ui/buttons.cpp): the main window's, or the tuning window's, which covers the
-# main window's buttons; fails when it is not on the screen, as a disabled button is not.
+# What the tests look for on the screen, read from the sources that define it, never retyped:
+# the main window's title, the colours the windows draw in and the look of each button.
+HALYX_TITLE=$(sed -n 's/^const wchar_t MAIN_TITLE\[\] = L"\(.*\)";$/\1/p' "$HALYX_ROOT/src/ui/main_window.cpp")
+
+# RRGGBB of "RGB(0xRR, 0xGG, 0xBB)" ($1); fails for anything else.
+halyx_rgb_hex() {
+    [[ "$1" =~ ^RGB\(0x([0-9A-Fa-f]{2}),\ 0x([0-9A-Fa-f]{2}),\ 0x([0-9A-Fa-f]{2})\)$ ]] || return 1
+    echo "${BASH_REMATCH[1]}${BASH_REMATCH[2]}${BASH_REMATCH[3]}" | tr a-f A-F
+}
+
+# RRGGBB of the colour named $1 in the windows' palette, src/ui/palette.h; fails when it has none
+# of that name.
+halyx_colour() {
+    local value
+    value=$(sed -n "s/^const COLORREF $1 = \(RGB([^)]*)\);.*/\1/p" "$HALYX_ROOT/src/ui/palette.h")
+    halyx_rgb_hex "$value"
+}
+
+# RRGGBB of the face of the button with this caption, from its row in src/ui/buttons.cpp: an
+# RGB(...) or the name of a colour of the palette.
+halyx_button_face() {
+    local face
+    face=$(sed -n "s/^ *{IDC_[A-Z_]*, L\"$1\", \(RGB([^)]*)\|[A-Z_0-9]*\), .*/\1/p" "$HALYX_ROOT/src/ui/buttons.cpp" |
+        head -n 1)
+    halyx_rgb_hex "$face" 2>/dev/null || halyx_colour "$face"
+}
+
+# The centre on the screen of the main window's button with this caption, found by its face
+# colour; fails when it is not on the screen, as a disabled button is not.
 halyx_button_centre() {
     local face
-    case "$1" in
-        Refresh | "Find fastest") face=C8DEF8 ;; Default | "Lowest voltage") face=F8E2BC ;;
-        Apply | "Apply proposal") face=28A03C ;; Save | "Save proposal") face=D6EEC8 ;;
-        Benchmark | Stress) face=E0CEF4 ;; Close) face=F6C8C8 ;;
-        *) return 1 ;;
-    esac
+    face=$(halyx_button_face "$1") || return 1
     halyx_colour_centre "$face"
 }
 
@@ -368,14 +419,9 @@ halyx_close_popups() {
 # writes a PNG of the whole screen to $1, then closes the popups that are open and the window with
 # Escape and Alt+F4 as its user would.
 halyx_screenshot_main_window() {
-    local file="$1" program="$2" button="${3:-}" window="" i
-    for i in $(seq 300); do
-        window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        kill -0 "$program" 2>/dev/null || { echo "halyx: the program ended before its window opened" >&2; return 1; }
-        sleep 0.1
-    done
-    [ -n "$window" ] || { echo "halyx: no main window within 30 s" >&2; return 1; }
+    local file="$1" program="$2" button="${3:-}" window
+    halyx_wait_main_window "$program" || return 1
+    window=$HALYX_MAIN_WINDOW
     halyx_screen_settled
     if [ -n "$button" ]; then
         halyx_click_button "$button" || return 1

@@ -1,5 +1,6 @@
 // The two register blocks, the faults on their bus, the transition log, and the power-on state.
 #include <cstring>
+#include "chip/clock_fields.h"
 #include "clock/clock_model.h"
 #include "soc/soc_state.h"
 
@@ -7,13 +8,18 @@ namespace {
 
 const uint64_t MICROSECONDS_PER_SECOND = 1000000;
 
-uint8_t* register_byte(SocState* state, uint32_t address)
+const uint8_t* register_byte(const SocState* state, uint32_t address)
 {
     if (address - CLOCK_BLOCK_BASE < REGISTER_BLOCK_SIZE)
         return &state->clock_block[address - CLOCK_BLOCK_BASE];
     if (address - POWER_BLOCK_BASE < REGISTER_BLOCK_SIZE)
         return &state->power_block[address - POWER_BLOCK_BASE];
     return nullptr;
+}
+
+uint8_t* register_byte(SocState* state, uint32_t address)
+{
+    return const_cast<uint8_t*>(register_byte(static_cast<const SocState*>(state), address));
 }
 
 void store_byte(SocState* state, uint8_t* target, uint8_t byte)
@@ -75,27 +81,17 @@ void power_on_chip(SocState* state)
 ClockSettings soc_fields(const SocState* state)
 {
     ClockSettings s;
-    s.cpufrac = state->clock_block[CPUFRAC_ADDRESS - CLOCK_BLOCK_BASE] & CPUFRAC_MASK;
-    s.div_cpu = state->clock_block[DIV_CPU_ADDRESS - CLOCK_BLOCK_BASE] & DIV_CPU_MASK;
-    s.div_cpu_frac_en =
-        (state->clock_block[DIV_CPU_FRAC_EN_ADDRESS - CLOCK_BLOCK_BASE] & DIV_CPU_FRAC_EN_MASK) >>
-        DIV_CPU_FRAC_EN_SHIFT;
-    s.vddd_trg = state->power_block[VDDD_TRG_ADDRESS - POWER_BLOCK_BASE] & VDDD_TRG_MASK;
+    for (const ClockField& field : CLOCK_FIELDS)
+        s.*field.member = field_value(field, *register_byte(state, field.address));
     return s;
 }
 
 ClockSettings soc_fields_after(const SocState* state, uint32_t address, uint8_t byte)
 {
     ClockSettings s = soc_fields(state);
-    switch (address) {
-    case CPUFRAC_ADDRESS: s.cpufrac = byte & CPUFRAC_MASK; break;
-    case DIV_CPU_ADDRESS: s.div_cpu = byte & DIV_CPU_MASK; break;
-    case DIV_CPU_FRAC_EN_ADDRESS:
-        s.div_cpu_frac_en = (byte & DIV_CPU_FRAC_EN_MASK) >> DIV_CPU_FRAC_EN_SHIFT;
-        break;
-    case VDDD_TRG_ADDRESS: s.vddd_trg = byte & VDDD_TRG_MASK; break;
-    default: break;
-    }
+    const ClockField* field = clock_field_at(address);
+    if (field != nullptr)
+        s.*field->member = field_value(*field, byte);
     return s;
 }
 

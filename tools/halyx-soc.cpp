@@ -27,6 +27,7 @@
 #include <cwchar>
 #include <fcntl.h>
 #include <io.h>
+#include "chip/clock_fields.h"
 #include "clock/clock_format.h"
 #include "silicon_text.h"
 #include "soc/soc.h"
@@ -41,21 +42,6 @@ const uint32_t DRIVER_INDEX = 0;
 const uint64_t MICROSECONDS_PER_SECOND = 1000000;
 const int UTF8_UNITS = 4 * SOC_PATH_UNITS;
 const int LABEL_COLUMNS = 17;  // status: labels, then values in one column
-
-struct Field {
-    const wchar_t* name;
-    uint32_t address;
-    uint8_t mask;
-    int shift;
-};
-
-const Field FIELDS[] = {
-    {L"CPUFRAC", CPUFRAC_ADDRESS, CPUFRAC_MASK, 0},
-    {L"DIV_CPU", DIV_CPU_ADDRESS, DIV_CPU_MASK, 0},
-    {L"DIV_CPU_FRAC_EN", DIV_CPU_FRAC_EN_ADDRESS, DIV_CPU_FRAC_EN_MASK, DIV_CPU_FRAC_EN_SHIFT},
-    {L"VDDD_TRG", VDDD_TRG_ADDRESS, VDDD_TRG_MASK, 0},
-};
-const size_t FIELD_COUNT = sizeof FIELDS / sizeof FIELDS[0];
 
 const char USAGE[] =
     "Usage: halyx-soc COMMAND\n"
@@ -150,18 +136,16 @@ uint8_t raw_byte(uint32_t address)
     return byte;
 }
 
-int32_t field_value(const Field& f)
+int32_t chip_field(const ClockField& f)
 {
-    return (raw_byte(f.address) & f.mask) >> f.shift;
+    return field_value(f, raw_byte(f.address));
 }
 
 ClockSettings chip_settings()
 {
     ClockSettings s;
-    s.cpufrac = field_value(FIELDS[0]);
-    s.div_cpu = field_value(FIELDS[1]);
-    s.div_cpu_frac_en = field_value(FIELDS[2]);
-    s.vddd_trg = field_value(FIELDS[3]);
+    for (const ClockField& f : CLOCK_FIELDS)
+        s.*f.member = chip_field(f);
     return s;
 }
 
@@ -279,9 +263,9 @@ int command_status(int, wchar_t**)
     } else {
         print("%-*snone\n", LABEL_COLUMNS, "damage");
     }
-    for (const Field& f : FIELDS) {
+    for (const ClockField& f : CLOCK_FIELDS) {
         print("%-*s0x%08X = 0x%02X   %d\n", LABEL_COLUMNS, utf8(f.name, text), f.address, raw_byte(f.address),
-              field_value(f));
+              chip_field(f));
     }
     ClockSettings s = chip_settings();
     wchar_t mhz[CLOCK_TEXT_UNITS];
@@ -327,7 +311,7 @@ int command_reset(int, wchar_t**)
 }
 
 struct Assignment {
-    const Field* field;
+    const ClockField* field;
     uint32_t value;
 };
 
@@ -335,7 +319,7 @@ int command_set(int count, wchar_t** arguments)
 {
     if (count == 0)
         return bad_arguments("set needs FIELD=VALUE%s", L"");
-    Assignment assignments[FIELD_COUNT * 4];
+    Assignment assignments[CLOCK_FIELD_COUNT * 4];
     if (count > static_cast<int>(sizeof assignments / sizeof assignments[0])) {
         return bad_arguments("too many assignments%s", L"");
     }
@@ -346,8 +330,8 @@ int command_set(int count, wchar_t** arguments)
             return bad_arguments("\"%s\" is not FIELD=VALUE", arguments[i]);
         if (equals == arguments[i])
             return bad_arguments("no field before the \"=\" in \"%s\"", arguments[i]);
-        const Field* field = nullptr;
-        for (const Field& f : FIELDS) {
+        const ClockField* field = nullptr;
+        for (const ClockField& f : CLOCK_FIELDS) {
             size_t length = wcslen(f.name);
             if (static_cast<size_t>(equals - arguments[i]) == length &&
                 _wcsnicmp(arguments[i], f.name, length) == 0) {
@@ -370,16 +354,15 @@ int command_set(int count, wchar_t** arguments)
         if (!parse_number(hex ? digits + 2 : digits, hex ? 16 : 10, &value))
             return bad_arguments("the value in \"%s\" is not a number (decimal, or hex as 0x1F)",
                                  arguments[i]);
-        uint32_t highest = static_cast<uint32_t>(field->mask >> field->shift);
-        if (value > highest)
+        if (value > field_max(*field))
             return bad_arguments("the value in \"%s\" lies outside the field's range", arguments[i]);
         assignments[i] = {field, value};
     }
     char name[UTF8_UNITS];
     for (int i = 0; i < count; ++i) {
         const Assignment& a = assignments[i];
-        int32_t before = field_value(*a.field);
-        if (!soc_update(a.field->address, a.field->mask, static_cast<uint8_t>(a.value << a.field->shift))) {
+        int32_t before = chip_field(*a.field);
+        if (!soc_update(a.field->address, a.field->mask, field_bits(*a.field, a.value))) {
             return chip_unavailable();
         }
         print("%s %d -> %u\n", utf8(a.field->name, name), before, a.value);

@@ -1,5 +1,5 @@
 #include "app/command_line.h"
-#include "profiles/text.h"
+#include "base/text.h"
 
 const text16 INI_SUFFIX[] = T16(".ini");
 const int INI_SUFFIX_LENGTH = 4;

@@ -1,7 +1,7 @@
 // The program's command line: "[profile] [/gui]", the guard and tune switches and the help switches.
 #pragma once
 #include "profiles/profile_name.h"
-#include "text16.h"
+#include "base/text16.h"
 
 const int TOKEN_CAPACITY = 260;  // one token: at most 259 units are kept
 
@@ -11,7 +11,8 @@ struct CommandLine {
     bool guard;  // apply under the boot-loop guard; needs a profile and excludes gui and tune
     bool tune;   // open the window with the tuning window over it (after the profile's apply)
     bool help;
-    bool bad_arg;  // unknown switch, a second profile name, a name over 40 units, or guard misused
+    bool bad_arg;  // unknown switch, a second profile name, a name over PROFILE_NAME_MAX units, or guard
+                   // misused
 };
 
 // Fills *out from the arguments alone; reads nothing but text.

@@ -1,17 +1,16 @@
 #include <windows.h>
 #include "app/headless.h"
 #include "records/activity_log.h"
-#include "app/guard.h"
+#include "records/guard.h"
 #include "app/startup.h"
-#include "hw/bridge.h"
 #include "hw/clock_regs.h"
 #include "hw/register_turn.h"
 #include "profiles/profile_file.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "ui/popup.h"
 
 const int MESSAGE_CAPACITY = 256;
-const wchar_t APPLY_FAILED_TEXT[] = L"Failed to apply the profile (read-back mismatch).";
+const wchar_t APPLY_UNVERIFIED_TEXT[] = L"Failed to apply the profile (read-back mismatch).";
 const wchar_t GUARD_SKIPPED_FORMAT[] = L"The last start-up apply of \"%s\" did not finish, so it was "
                                        L"skipped. Open Halyx to apply a profile again.";
 const wchar_t GUARD_UNWRITTEN_FORMAT[] =
@@ -42,7 +41,7 @@ static void apply_profile(const wchar_t* profile, ApplyResult* result)
         result->exit_code = EXIT_DONE;
         return;
     }
-    copy_bounded(result->message, APPLY_FAILED_TEXT, MESSAGE_CAPACITY);
+    copy_bounded(result->message, APPLY_UNVERIFIED_TEXT, MESSAGE_CAPACITY);
     result->exit_code = EXIT_APPLY_FAILED;
 }
 
@@ -53,7 +52,6 @@ static const ClockSettings* readback_of(const ApplyResult& result)
 
 static HeadlessOutcome end_with(int code)
 {
-    bridge_close();
     HeadlessOutcome outcome = {true, code};
     return outcome;
 }
@@ -78,7 +76,6 @@ HeadlessOutcome headless_apply(const wchar_t* profile, bool gui)
         return end_with(EXIT_DONE);
     }
     log_startup_apply(profile, false, APPLY_CONTINUES, &result.readback, nullptr);
-    copy_bounded(startup_profile, profile, PROFILE_NAME_UNITS);
     HeadlessOutcome outcome = {false, EXIT_DONE};
     return outcome;
 }
@@ -116,10 +113,14 @@ HeadlessOutcome guarded_apply(const wchar_t* profile)
         return end_with_failure(profile, true, result);
     }
 
-    bridge_close();
     log_startup_apply(profile, true, APPLY_CONTINUES, &result.readback, nullptr);
-    Sleep(GUARD_SOAK_MS);
-    log_guard_soak_over(profile, remove_guard_marker());
-    HeadlessOutcome outcome = {true, EXIT_DONE};
+    HeadlessOutcome outcome = {false, EXIT_DONE};
     return outcome;
+}
+
+int soak_guarded_apply(const wchar_t* profile)
+{
+    wait_guard_soak();
+    log_guard_soak_over(profile, remove_guard_marker());
+    return EXIT_DONE;
 }

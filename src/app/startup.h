@@ -1,10 +1,7 @@
-// Program entry: the instance, the profile a headless apply leaves to the window, the exit codes.
+// Program entry: the start-up messages' caption and the exit codes.
 #pragma once
 #include <windows.h>
 #include "app/command_line.h"
-
-extern HINSTANCE app_instance;
-extern wchar_t startup_profile[PROFILE_NAME_UNITS];
 
 extern const wchar_t PROGRAM_CAPTION[];
 

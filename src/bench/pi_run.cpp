@@ -1,28 +1,19 @@
 #include "bench/pi_run.h"
 #include "bench/sha256.h"
-#include "hw/bridge.h"
-#include "profiles/text.h"
+#include "base/program_folder.h"
+#include "base/text.h"
 
 const wchar_t REFERENCE_DIGEST[] = L"2a32257c1b63c17b152835a29b8f832c1beb4d04d1594e18632104cf29243309";
 
-const wchar_t MANTIS_FILE[] = L"\\Mantis.dll";
+const wchar_t MANTIS_FILE[] = L"Mantis.dll";
 const wchar_t MANTIS_EXPORT[] = L"Mantis_Compute";
-
-static bool mantis_path(wchar_t* path)
-{
-    exe_directory(path);
-    if (path[0] == 0 || text_length(path) + text_length(MANTIS_FILE) >= MAX_PATH)
-        return false;
-    copy_bounded(path + text_length(path), MANTIS_FILE, MAX_PATH - text_length(path));
-    return true;
-}
 
 bool load_mantis(MantisLibrary* library)
 {
     library->module = nullptr;
     library->compute = nullptr;
     wchar_t path[MAX_PATH];
-    if (!mantis_path(path))
+    if (!program_file_path(MANTIS_FILE, path))
         return false;
     HMODULE module = LoadLibraryW(path);
     if (module == nullptr)

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "text16.h"
+#include "base/text16.h"
 
 // Writes the 64 hex characters of the digest of data[0, length) and a terminator: exactly
 // 65 units of out.

@@ -96,22 +96,3 @@ bool validate_settings(const ClockSettings& s, const text16** message)
     *message = failure;
     return false;
 }
-
-int32_t min_int(int32_t a, int32_t b)
-{
-    return b < a ? b : a;
-}
-
-int32_t max_int(int32_t a, int32_t b)
-{
-    return b >= a ? b : a;
-}
-
-int32_t clamp_int(int32_t v, int32_t lo, int32_t hi)
-{
-    if (v < lo)
-        return lo;
-    if (v >= hi)
-        return hi;
-    return v;
-}

@@ -3,7 +3,7 @@
 // Nothing here touches the platform; the formatting lives in clock_format.h.
 #pragma once
 #include <cstdint>
-#include "text16.h"
+#include "base/text16.h"
 
 struct ClockSettings {
     int32_t cpufrac;          // CPUFRAC: PLL fraction, reference = 8640000 kHz / cpufrac
@@ -41,7 +41,3 @@ bool clock_is_low(const ClockSettings& s);
 // True when the record may be applied or saved; otherwise *message receives one of four
 // constant texts and the result is false.  *message is left alone on success.
 bool validate_settings(const ClockSettings& s, const text16** message);
-
-int32_t min_int(int32_t a, int32_t b);
-int32_t max_int(int32_t a, int32_t b);
-int32_t clamp_int(int32_t v, int32_t lo, int32_t hi);

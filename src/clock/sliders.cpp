@@ -1,4 +1,5 @@
 #include "clock/sliders.h"
+#include "base/integers.h"
 
 namespace {
 

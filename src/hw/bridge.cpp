@@ -1,5 +1,6 @@
 // Installing, registering and opening the bridge driver, and single-byte register access through it.
 #include "hw/bridge.h"
+#include "base/program_folder.h"
 
 HANDLE bridge_handle = nullptr;
 
@@ -9,23 +10,6 @@ const DWORD DEVICE_INDEX = 0;
 const wchar_t DRIVER_FILE[] = L"\\Hwbridge.dll";
 const wchar_t INSTALLED_DRIVER[] = L"\\Windows\\Hwbridge.dll";
 const wchar_t DRIVER_LIBRARY[] = L"Hwbridge.dll";
-
-void exe_directory(wchar_t* buffer)
-{
-    DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        // A truncated module path cannot name the folder; an empty one makes every path
-        // built on it fail to fit or fail to open, which the callers report.
-        buffer[0] = 0;
-        return;
-    }
-    int last = -1;
-    for (DWORD i = 0; i < length; i++)
-        if (buffer[i] == L'\\')
-            last = (int)i;
-    if (last >= 0)
-        buffer[last] = 0;
-}
 
 static HANDLE open_device()
 {
@@ -48,37 +32,22 @@ static bool register_driver(const wchar_t* library)
     return device != nullptr && device != INVALID_HANDLE_VALUE;
 }
 
-// Appends text to a MAX_PATH buffer; false, and the buffer unchanged, when it would not fit.
-static bool append_path(wchar_t* path, const wchar_t* text)
-{
-    int used = lstrlenW(path);
-    int extra = lstrlenW(text);
-    if (used + extra >= MAX_PATH)
-        return false;
-    lstrcpyW(path + used, text);
-    return true;
-}
-
-void bridge_install()
+bool bridge_install()
 {
     if (bridge_probe())
-        return;
+        return true;
 
     wchar_t source[MAX_PATH];
     exe_directory(source);
     bool copied = append_path(source, DRIVER_FILE) && CopyFileW(source, INSTALLED_DRIVER, FALSE);
-    if (!copied && GetFileAttributesW(INSTALLED_DRIVER) == INVALID_FILE_ATTRIBUTES) {
-        MessageBoxW(nullptr, L"Failed to copy Hwbridge.dll to \\Windows.", L"Error", MB_OK | MB_ICONERROR);
-        return;
-    }
+    if (!copied && GetFileAttributesW(INSTALLED_DRIVER) == INVALID_FILE_ATTRIBUTES)
+        return false;
 
     if (register_driver(INSTALLED_DRIVER) || register_driver(DRIVER_LIBRARY))
-        return;
+        return true;
     // A second Halyx started at the same moment (at boot) may have registered the driver since
     // the probe above; the name is then taken, and the device is there to open.
-    if (bridge_probe())
-        return;
-    MessageBoxW(nullptr, L"Failed to register Hwbridge driver.", L"Error", MB_OK | MB_ICONERROR);
+    return bridge_probe();
 }
 
 bool bridge_open()
@@ -90,6 +59,8 @@ bool bridge_open()
 
 bool bridge_start()
 {
+    // The open is tried even after a failed install: a device that another start registered
+    // meanwhile still opens.
     bridge_install();
     return bridge_open();
 }

@@ -1,18 +1,24 @@
-// The bridge driver (device "HWB0:") and the byte-wide register transport through it.
+// The bridge driver (device "HWB0:") and the byte-wide register transport through it.  Every
+// operation reports its outcome through its result and shows nothing: the program entry, which
+// opens the driver once and closes it once, tells the user.
 #pragma once
 #include <windows.h>
 #include <cstdint>
 #include "driver/hwbridge_ioctl.h"
 
+// The opened driver, or null while it is not open.
 extern HANDLE bridge_handle;
 
-// The running executable's folder without a trailing backslash (buffer of MAX_PATH units).
-void exe_directory(wchar_t* buffer);
-
+// True when "HWB0:" opens (it is closed again at once).
 bool bridge_probe();
-void bridge_install();
+// Copies the driver from the executable's folder to "\Windows" and registers it, unless the
+// device opens already.  True when it is registered afterwards.
+bool bridge_install();
+// Opens the device once and keeps the handle; true while it is open.
 bool bridge_open();
+// bridge_install, then bridge_open; true when the driver is open.
 bool bridge_start();
+// Closes the handle if one is open.
 void bridge_close();
 
 bool reg_read_byte(uint32_t address, uint32_t count, uint8_t out[4]);

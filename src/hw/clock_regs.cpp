@@ -2,6 +2,7 @@
 // than its voltage allows, nor overshoots the clock between two writes.
 #include "hw/clock_regs.h"
 #include "hw/bridge.h"
+#include "chip/clock_fields.h"
 
 bool write_cpufrac(int32_t value)
 {
@@ -25,19 +26,12 @@ bool write_vddd(int32_t value)
 
 bool read_clock_settings(ClockSettings* out)
 {
-    uint8_t byte[4];
-    if (!reg_read_byte(CPUFRAC_ADDRESS, 1, byte))
-        return false;
-    out->cpufrac = byte[0] & CPUFRAC_MASK;
-    if (!reg_read_byte(DIV_CPU_ADDRESS, 1, byte))
-        return false;
-    out->div_cpu = byte[0] & DIV_CPU_MASK;
-    if (!reg_read_byte(DIV_CPU_FRAC_EN_ADDRESS, 1, byte))
-        return false;
-    out->div_cpu_frac_en = (byte[0] >> DIV_CPU_FRAC_EN_SHIFT) & 1;
-    if (!reg_read_byte(VDDD_TRG_ADDRESS, 1, byte))
-        return false;
-    out->vddd_trg = byte[0] & VDDD_TRG_MASK;
+    for (const ClockField& field : CLOCK_FIELDS) {
+        uint8_t byte[4];
+        if (!reg_read_byte(field.address, 1, byte))
+            return false;
+        out->*field.member = field_value(field, byte[0]);
+    }
     return true;
 }
 

@@ -1,20 +1,14 @@
 #include "hw/register_turn.h"
+#include "base/named_mutex.h"
 
 const wchar_t REGISTER_TURN_NAME[] = L"Halyx register turn";
 
-RegisterTurn::RegisterTurn() : mutex_(CreateMutexW(nullptr, FALSE, REGISTER_TURN_NAME)), held_(false)
+RegisterTurn::RegisterTurn() : mutex_(nullptr)
 {
-    if (mutex_) {
-        DWORD waited = WaitForSingleObject(mutex_, REGISTER_TURN_WAIT_MS);
-        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-    }
+    take_named_mutex(REGISTER_TURN_NAME, REGISTER_TURN_WAIT_MS, &mutex_);
 }
 
 RegisterTurn::~RegisterTurn()
 {
-    if (!mutex_)
-        return;
-    if (held_)
-        ReleaseMutex(mutex_);
-    CloseHandle(mutex_);
+    release_named_mutex(mutex_);
 }

@@ -20,6 +20,5 @@ public:
     RegisterTurn& operator=(const RegisterTurn&) = delete;
 
 private:
-    HANDLE mutex_;
-    bool held_;
+    HANDLE mutex_;  // null when the turn was not had
 };

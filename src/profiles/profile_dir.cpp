@@ -1,7 +1,7 @@
 #include "profiles/profile_dir.h"
-#include "hw/bridge.h"
 #include "profiles/profile_replace.h"
-#include "profiles/text.h"
+#include "base/program_folder.h"
+#include "base/text.h"
 
 namespace {
 
@@ -10,20 +10,6 @@ const wchar_t PROFILE_SUFFIX[] = L".ini";
 const wchar_t SEARCH_PATTERN[] = L"\\*.ini";
 const wchar_t ANY_FILE_PATTERN[] = L"\\*";
 const wchar_t SEPARATOR[] = L"\\";
-
-// Appends text to a MAX_PATH buffer holding *length units; false, changing nothing, when the
-// result and its terminator would not fit.
-bool append_path(wchar_t* path, int32_t* length, const wchar_t* text)
-{
-    int32_t n = text_length(text);
-    if (*length + n >= MAX_PATH)
-        return false;
-    for (int32_t i = 0; i < n; ++i)
-        path[*length + i] = text[i];
-    *length += n;
-    path[*length] = 0;
-    return true;
-}
 
 // The profile name in a file name that ends in suffix, or false when there is none.
 bool profile_name_before(const wchar_t* file_name, const wchar_t* suffix, wchar_t* name)
@@ -45,12 +31,8 @@ bool profile_name_before(const wchar_t* file_name, const wchar_t* suffix, wchar_
 void for_each_file(const wchar_t* files, void (*visit)(const wchar_t* file_name))
 {
     wchar_t pattern[MAX_PATH];
-    int32_t length = 0;
-    pattern[0] = 0;
-    if (profiles_dir[0] == 0 || !append_path(pattern, &length, profiles_dir) ||
-        !append_path(pattern, &length, files)) {
+    if (profiles_dir[0] == 0 || !path_with_suffix(profiles_dir, files, pattern))
         return;
-    }
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(pattern, &found);
     if (search == INVALID_HANDLE_VALUE)
@@ -115,11 +97,8 @@ int32_t profile_total = 0;
 bool init_profiles_dir()
 {
     exe_directory(profiles_dir);
-    int32_t length = text_length(profiles_dir);
-    if (!append_path(profiles_dir, &length, PROFILES_FOLDER)) {
-        profiles_dir[0] = 0;
+    if (!append_path(profiles_dir, PROFILES_FOLDER))
         return false;
-    }
     return create_profiles_dir();
 }
 
@@ -135,11 +114,8 @@ bool create_profiles_dir()
 
 bool profile_file_path(const wchar_t* name, const wchar_t* suffix, wchar_t* path)
 {
-    int32_t length = 0;
-    path[0] = 0;
-    if (profiles_dir[0] == 0 || !append_path(path, &length, profiles_dir) ||
-        !append_path(path, &length, SEPARATOR) || !append_path(path, &length, name) ||
-        !append_path(path, &length, suffix)) {
+    if (profiles_dir[0] == 0 || !path_with_suffix(profiles_dir, SEPARATOR, path) ||
+        !append_path(path, name) || !append_path(path, suffix)) {
         path[0] = 0;
         return false;
     }

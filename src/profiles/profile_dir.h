@@ -36,9 +36,9 @@ bool profile_path(const wchar_t* name, wchar_t* path);
 bool profile_exists(const wchar_t* name);
 
 // Rebuilds profile_list and profile_count from the folder: every "*.ini" file whose name
-// without the suffix is a valid profile name, the first 64 found, sorted.  Saves that were
-// interrupted are completed or rolled back first, so their profiles are listed.  A missing
-// folder, or one whose search pattern would not fit a path, gives an empty list.
+// without the suffix is a valid profile name, the first PROFILE_LIST_MAX found, sorted.  Saves
+// that were interrupted are completed or rolled back first, so their profiles are listed.  A
+// missing folder, or one whose search pattern would not fit a path, gives an empty list.
 void scan_profiles();
 // The same; when the folder holds more profiles than the list and the one named `keep` (letter
 // case aside; null or empty: none) is among those left out, it takes the place of the last entry,

@@ -91,7 +91,7 @@ bool write_profile(const wchar_t* name, const ClockSettings& settings, const wch
         (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         return false;
     }
-    return write_new_file(paths.fresh, bytes, count) && replace_profile_file(paths);
+    return write_new_file(paths.new_file, bytes, count) && replace_profile_file(paths);
 }
 
 bool load_profile(const wchar_t* name, ClockSettings* settings, const wchar_t** message)

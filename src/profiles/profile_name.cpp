@@ -1,5 +1,5 @@
 #include "profiles/profile_name.h"
-#include "profiles/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "clock/clock_model.h"
-#include "text16.h"
+#include "base/text16.h"
 
 // Bytes of a profile file that count.  The rest of a longer file is ignored, and so is a line
 // that this limit cuts, rather than being read short (parse_profile_read).

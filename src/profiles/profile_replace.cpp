@@ -9,27 +9,27 @@ static bool is_file(const wchar_t* path)
 
 bool profile_paths(const wchar_t* name, ProfilePaths* paths)
 {
-    return profile_path(name, paths->file) && profile_file_path(name, PROFILE_NEW_SUFFIX, paths->fresh) &&
-           profile_file_path(name, PROFILE_OLD_SUFFIX, paths->old);
+    return profile_path(name, paths->file) && profile_file_path(name, PROFILE_NEW_SUFFIX, paths->new_file) &&
+           profile_file_path(name, PROFILE_OLD_SUFFIX, paths->old_file);
 }
 
 // MoveFileW, the rename that Windows CE and the desktop share, refuses an existing target; so
 // the earlier file steps aside first and comes back when the new one cannot take its name.
 bool replace_profile_file(const ProfilePaths& paths)
 {
-    bool replaced = MoveFileW(paths.fresh, paths.file);
-    if (!replaced && MoveFileW(paths.file, paths.old)) {
-        replaced = MoveFileW(paths.fresh, paths.file);
+    bool replaced = MoveFileW(paths.new_file, paths.file);
+    if (!replaced && MoveFileW(paths.file, paths.old_file)) {
+        replaced = MoveFileW(paths.new_file, paths.file);
         if (!replaced)
-            MoveFileW(paths.old, paths.file);
+            MoveFileW(paths.old_file, paths.file);
     }
     if (!replaced) {
         // Should the earlier file not have come back, it is then alone beside the profile's
         // name, and the next access to the profile puts it back.
-        DeleteFileW(paths.fresh);
+        DeleteFileW(paths.new_file);
         return false;
     }
-    DeleteFileW(paths.old);  // the earlier file, or one left by an interrupted save
+    DeleteFileW(paths.old_file);  // the earlier file, or one left by an interrupted save
     return true;
 }
 
@@ -47,17 +47,17 @@ bool replace_profile_file(const ProfilePaths& paths)
 // and never replaces anything: it is removed, as if that save had not begun.
 void recover_profile_files(const ProfilePaths& paths)
 {
-    bool has_fresh = is_file(paths.fresh);
-    bool has_old = is_file(paths.old);
-    if (!has_fresh && !has_old)
+    bool has_new_file = is_file(paths.new_file);
+    bool has_old = is_file(paths.old_file);
+    if (!has_new_file && !has_old)
         return;
     bool has_profile = GetFileAttributesW(paths.file) != INVALID_FILE_ATTRIBUTES;
     if (!has_profile && has_old)
-        has_profile = MoveFileW(has_fresh ? paths.fresh : paths.old, paths.file) != FALSE;
+        has_profile = MoveFileW(has_new_file ? paths.new_file : paths.old_file, paths.file) != FALSE;
     if (has_profile) {
-        DeleteFileW(paths.fresh);
-        DeleteFileW(paths.old);
+        DeleteFileW(paths.new_file);
+        DeleteFileW(paths.old_file);
     } else if (!has_old) {
-        DeleteFileW(paths.fresh);
+        DeleteFileW(paths.new_file);
     }
 }

@@ -11,14 +11,14 @@ const wchar_t PROFILE_OLD_SUFFIX[] = L".old";  // the earlier file, while the ne
 // a path also has neighbours that fit.
 struct ProfilePaths {
     wchar_t file[MAX_PATH];
-    wchar_t fresh[MAX_PATH];
-    wchar_t old[MAX_PATH];
+    wchar_t new_file[MAX_PATH];
+    wchar_t old_file[MAX_PATH];
 };
 
 // False when profiles_dir is unset or the paths would not fit.
 bool profile_paths(const wchar_t* name, ProfilePaths* paths);
 
-// Puts the complete file at paths.fresh in the profile's place, keeping the earlier file until
+// Puts the complete file at paths.new_file in the profile's place, keeping the earlier file until
 // then.  True when the new file is in place (and the earlier one gone); on false the profile is
 // as it was and the new file is removed.
 bool replace_profile_file(const ProfilePaths& paths);

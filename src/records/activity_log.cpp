@@ -1,5 +1,6 @@
 #include "records/activity_log.h"
 #include "records/program_files.h"
+#include "base/named_mutex.h"
 #include "clock/clock_format.h"
 
 wchar_t activity_log_path[MAX_PATH] = L"";
@@ -180,16 +181,11 @@ static bool finish(LogLine* line)
     line->bytes[line->used++] = '\n';
     if (activity_log_path[0] == 0)
         return false;
-    HANDLE lock = CreateMutexW(nullptr, FALSE, LOG_LOCK_NAME);
-    if (!lock)
+    HANDLE lock = nullptr;
+    if (!take_named_mutex(LOG_LOCK_NAME, LOG_LOCK_WAIT_MS, &lock))
         return false;
-    bool ok = false;
-    DWORD waited = WaitForSingleObject(lock, LOG_LOCK_WAIT_MS);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-        ok = append_to_log(*line);
-        ReleaseMutex(lock);
-    }
-    CloseHandle(lock);
+    bool ok = append_to_log(*line);
+    release_named_mutex(lock);
     return ok;
 }
 

@@ -1,6 +1,6 @@
 #include "records/tune_journal.h"
 #include "profiles/profile_replace.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "records/program_files.h"
 
 wchar_t tune_journal_path[MAX_PATH] = L"";
@@ -21,8 +21,8 @@ static bool journal_paths(ProfilePaths* paths)
 {
     copy_bounded(paths->file, tune_journal_path, MAX_PATH);
     return tune_journal_path[0] != 0 &&
-           path_with_suffix(tune_journal_path, PROFILE_NEW_SUFFIX, paths->fresh) &&
-           path_with_suffix(tune_journal_path, PROFILE_OLD_SUFFIX, paths->old);
+           path_with_suffix(tune_journal_path, PROFILE_NEW_SUFFIX, paths->new_file) &&
+           path_with_suffix(tune_journal_path, PROFILE_OLD_SUFFIX, paths->old_file);
 }
 
 bool write_tune_journal(const TuneJournal& journal)
@@ -33,8 +33,8 @@ bool write_tune_journal(const TuneJournal& journal)
     char bytes[TUNE_JOURNAL_BYTES_MAX];
     uint32_t count = format_tune_journal(journal, bytes);
     recover_profile_files(paths);
-    if (!write_file_flushed(paths.fresh, bytes, count)) {
-        DeleteFileW(paths.fresh);
+    if (!write_file_flushed(paths.new_file, bytes, count)) {
+        DeleteFileW(paths.new_file);
         return false;
     }
     return replace_profile_file(paths);

@@ -1,4 +1,5 @@
 #include "tune/search_rules.h"
+#include "base/integers.h"
 
 static ClockSettings grid_clock(int32_t cpufrac, int32_t vddd_trg)
 {

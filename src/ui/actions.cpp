@@ -5,7 +5,7 @@
 #include "hw/register_turn.h"
 #include "profiles/profile_dir.h"
 #include "profiles/profile_file.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "ui/main_window.h"
 #include "ui/popup.h"
 #include "ui/profile_combo.h"

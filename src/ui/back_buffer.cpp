@@ -1,4 +1,5 @@
 #include "ui/back_buffer.h"
+#include "base/integers.h"
 #include <cstdint>
 #include "clock/clock_model.h"
 #include "ui/window_state.h"

@@ -4,12 +4,6 @@
 
 namespace {
 
-const COLORREF GO_GREEN = RGB(0x28, 0xA0, 0x3C);
-const COLORREF STOP_PINK = RGB(0xF6, 0xC8, 0xC8);
-const COLORREF REFRESH_BLUE = RGB(0xC8, 0xDE, 0xF8);
-const COLORREF DEFAULT_SAND = RGB(0xF8, 0xE2, 0xBC);
-const COLORREF SAVE_GREEN = RGB(0xD6, 0xEE, 0xC8);
-const COLORREF BENCHMARK_LILAC = RGB(0xE0, 0xCE, 0xF4);
 const int FOCUS_INSET = 4;
 
 struct ButtonRow {
@@ -94,4 +88,10 @@ void draw_owner_button(const DRAWITEMSTRUCT& item, const wchar_t* override)
                       r.bottom - FOCUS_INSET};
         DrawFocusRect(dc, &focus);
     }
+}
+
+LRESULT on_owner_draw(LPARAM lparam, const wchar_t* override)
+{
+    draw_owner_button(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), override);
+    return 1;
 }

@@ -1,6 +1,8 @@
 // The control ids of every window of the program, named once.  The look of each button follows
 // from its id (buttons.h).
 #pragma once
+#include <windows.h>
+#include <cstdint>
 
 // The main window.
 const int IDC_CPUFRAC = 101;
@@ -35,3 +37,9 @@ const int IDC_TUNE_STRESS_LENGTH = 331;
 const int IDC_TUNE_STEP_LENGTH = 332;
 const int IDC_TUNE_VOLTAGE = 333;  // the voltage the fastest clock is searched at
 const int IDC_TUNE_STEPS = 341;    // the list of the search's steps
+
+// A child window's id as CreateWindowExW takes it, in the place of a menu.
+inline HMENU control_id(int id)
+{
+    return reinterpret_cast<HMENU>(static_cast<intptr_t>(id));
+}

@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "ui/palette.h"
 
 // Derived once from the system font before the first window, never deleted.
 extern HFONT font_11;
@@ -17,12 +18,6 @@ extern HFONT font_27b;
 
 const LONG FONT_NORMAL = 400;
 const LONG FONT_BOLD = 700;
-
-const COLORREF WHITE = RGB(0xFF, 0xFF, 0xFF);
-const COLORREF BLACK = RGB(0x00, 0x00, 0x00);
-// The blue of the header and the title strips, dark on the left to light on the right.
-const COLORREF TITLE_DARK = RGB(0x00, 0x18, 0x50);
-const COLORREF TITLE_LIGHT = RGB(0x28, 0x78, 0xD2);
 
 const int32_t GRADIENT_BANDS_MAX = 48;
 

@@ -1,5 +1,5 @@
 #include "ui/main_layout.h"
-#include "clock/clock_model.h"
+#include "base/integers.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
 #include "ui/main_window.h"
-#include "app/guard.h"
-#include "app/startup.h"
-#include "bench/bench_window.h"
-#include "bench/benchmark.h"
+#include "records/guard.h"
+#include "ui/bench_window.h"
+#include "ui/benchmark.h"
 #include "clock/sliders.h"
-#include "hw/bridge.h"
 #include "hw/clock_regs.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "ui/actions.h"
 #include "ui/back_buffer.h"
 #include "ui/buttons.h"
@@ -24,7 +22,6 @@
 namespace {
 
 const wchar_t PANEL_CLASS[] = L"HalyxPanel";
-const wchar_t INPUT_CLASS[] = L"HalyxInputWnd";
 const wchar_t MAIN_TITLE[] = L"VireoSPDSET v1.1";
 const wchar_t COMMON_CONTROLS_LIBRARY[] = L"commctrl.dll";
 
@@ -54,15 +51,10 @@ struct WindowClass {
     bool face_background;
 };
 const WindowClass WINDOW_CLASSES[] = {
-    {MAIN_WINDOW_CLASS, main_wnd_proc, true},  {PANEL_CLASS, panel_wnd_proc, false},
-    {INPUT_CLASS, save_dialog_proc, false},    {BENCH_WINDOW_CLASS, bench_wnd_proc, false},
+    {MAIN_WINDOW_CLASS, main_wnd_proc, true},     {PANEL_CLASS, panel_wnd_proc, false},
+    {SAVE_DIALOG_CLASS, save_dialog_proc, false}, {BENCH_WINDOW_CLASS, bench_wnd_proc, false},
     {TUNE_WINDOW_CLASS, tune_wnd_proc, false},
 };
-
-HMENU control_id(int id)
-{
-    return reinterpret_cast<HMENU>(static_cast<intptr_t>(id));
-}
 
 void invalidate(HWND window)
 {
@@ -144,7 +136,6 @@ LRESULT on_create(HWND window)
 LRESULT on_destroy()
 {
     drop_back_buffer();
-    bridge_close();
     PostQuitMessage(0);
     return 0;
 }
@@ -187,12 +178,6 @@ LRESULT on_erase_background(HWND window, WPARAM wparam)
     RECT r;
     GetClientRect(window, &r);
     fill_solid(reinterpret_cast<HDC>(wparam), r, GetSysColor(COLOR_BTNFACE));
-    return 1;
-}
-
-LRESULT on_draw_item(LPARAM lparam)
-{
-    draw_owner_button(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), nullptr);
     return 1;
 }
 
@@ -286,7 +271,7 @@ LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_DISPLAYCHANGE: return on_display_change();
     case WM_PAINT: return on_paint(window);
     case WM_ERASEBKGND: return on_erase_background(window, wparam);
-    case WM_DRAWITEM: return on_draw_item(lparam);
+    case WM_DRAWITEM: return on_owner_draw(lparam);
     case WM_COMMAND: return on_command(wparam);
     case WM_TIMER: return on_timer(wparam);
     case WM_HSCROLL: return on_hscroll();
@@ -368,14 +353,12 @@ int run_message_loop()
     return static_cast<int>(message.wParam);
 }
 
-int run_main_window(bool open_tuning)
+int run_main_window(HINSTANCE instance, const wchar_t* profile, bool open_tuning)
 {
-    if (!init_window_classes())
+    app_instance = instance;
+    copy_bounded(startup_profile, profile, PROFILE_NAME_UNITS);
+    if (!init_window_classes() || open_main_window() == nullptr)
         return 0;
-    if (open_main_window() == nullptr) {
-        bridge_close();
-        return 0;
-    }
     open_tuning_at_start(open_tuning);
     return run_message_loop();
 }

@@ -8,9 +8,10 @@
 // The main window's class: a start finds an open window of the program by it.
 const wchar_t MAIN_WINDOW_CLASS[] = L"HalyxMainWnd";
 
-// Runs the window and the program's message loop, opening the tuning window over the main window
-// first when asked; the result is the program's exit code.
-int run_main_window(bool open_tuning);
+// Runs the window and the program's message loop on the entry's instance, with profile (empty for
+// none) chosen in the list, opening the tuning window over the main window first when asked; the
+// result is the program's exit code.  The driver is the entry's: it is open throughout.
+int run_main_window(HINSTANCE instance, const wchar_t* profile, bool open_tuning);
 
 // The parts of run_main_window: the common controls, the font set and the window classes
 // (false when a class cannot be registered); creating and showing the main window (null when

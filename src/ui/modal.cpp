@@ -1,5 +1,5 @@
 #include "ui/modal.h"
-#include "clock/clock_model.h"
+#include "base/integers.h"
 #include "ui/focus.h"
 #include "ui/window_state.h"
 

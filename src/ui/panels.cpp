@@ -1,4 +1,5 @@
 #include "ui/panels.h"
+#include "base/integers.h"
 #include "clock/clock_format.h"
 #include "ui/back_buffer.h"
 #include "ui/draw.h"
@@ -161,7 +162,7 @@ int32_t place_readback(TextRun* run, StatusLayout* layout, const RECT& client, i
                  L"NOW  no data - cannot read the registers");
         return y1 + 2 * h11;
     }
-    COLORREF colour = settings_in_spec(hw_settings) ? READBACK_BLUE : READBACK_RED;
+    COLORREF colour = settings_in_spec(hw_settings) ? STATUS_BLUE_GREY : READBACK_RED;
     wchar_t mhz[CLOCK_TEXT_UNITS];
     wchar_t volts[CLOCK_TEXT_UNITS];
     wchar_t divider[DIV_TEXT_UNITS];
@@ -371,7 +372,7 @@ void status_layout(TextRun* run, const RECT& client, StatusLayout* layout)
     int32_t left_width = (client.right * 70) / 100;
     int32_t vddd_x = (left_width * 52) / 100;
     COLORREF clock_colour = !cpufrac_in_spec(s.cpufrac) ? VALUE_RED
-                            : clock_is_low(s)           ? CLOCK_AMBER
+                            : clock_is_low(s)           ? STATUS_AMBER
                                                         : CLOCK_GREEN;
     COLORREF vddd_colour = !vddd_in_spec(s.vddd_trg) ? VALUE_RED : VDDD_CYAN;
     place_status_badges(client, left_width + 6, layout);

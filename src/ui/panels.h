@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <cstdint>
 #include "clock/clock_model.h"
+#include "ui/palette.h"
 #include "ui/text_fit.h"
 
 const int32_t PANEL_HEADER = 1;
@@ -13,28 +14,6 @@ const int32_t PANEL_PROFILE_LABEL = 3;
 const int32_t PANEL_CPUFRAC = 4;
 const int32_t PANEL_DIVCPU = 5;
 const int32_t PANEL_VDDD = 6;
-
-// The panels' colours; the tuning window draws its chart and its progress in them too.
-const COLORREF WARNING_RED = RGB(0xD7, 0x00, 0x00);
-const COLORREF LOW_AMBER = RGB(0xE1, 0x87, 0x00);
-// The header.
-const COLORREF MAKER_BLUE = RGB(0xAA, 0xD2, 0xFF);
-// The PROFILE label.
-const COLORREF LABEL_FACE = RGB(0xCD, 0xDC, 0xF2);
-const COLORREF LABEL_TEXT = RGB(0x00, 0x1E, 0x5A);
-// The cards.
-const COLORREF CARD_TITLE = RGB(0x46, 0x46, 0x46);
-const COLORREF CARD_VALUE = RGB(0x00, 0x28, 0x6E);
-const COLORREF CARD_SECONDARY = RGB(0x6E, 0x6E, 0x6E);
-// The status panel: light texts on a dark face.
-const COLORREF STATUS_FACE = RGB(0x08, 0x10, 0x1E);
-const COLORREF STATUS_LABEL = RGB(0x78, 0xA0, 0xCD);
-const COLORREF CLOCK_GREEN = RGB(0x5A, 0xFF, 0x78);
-const COLORREF CLOCK_AMBER = RGB(0xFF, 0xBE, 0x28);
-const COLORREF VALUE_RED = RGB(0xFF, 0x50, 0x50);
-const COLORREF VDDD_CYAN = RGB(0x6E, 0xE1, 0xFF);
-const COLORREF READBACK_BLUE = RGB(0x96, 0xAC, 0xCD);
-const COLORREF READBACK_RED = RGB(0xFF, 0x6E, 0x6E);
 
 LRESULT CALLBACK panel_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -1,5 +1,4 @@
 #include "ui/popup.h"
-#include "app/startup.h"
 #include "ui/focus.h"
 #include "ui/window_state.h"
 

@@ -1,7 +1,7 @@
 #include "ui/profile_combo.h"
 #include <windows.h>
 #include "profiles/profile_dir.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "ui/status_line.h"
 #include "ui/window_state.h"
 

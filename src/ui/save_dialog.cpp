@@ -1,10 +1,10 @@
 #include "ui/save_dialog.h"
 #include "records/activity_log.h"
-#include "app/startup.h"
 #include "clock/clock_format.h"
 #include "profiles/profile_dir.h"
 #include "profiles/profile_file.h"
-#include "profiles/text.h"
+#include "base/integers.h"
+#include "base/text.h"
 #include "ui/buttons.h"
 #include "ui/draw.h"
 #include "ui/main_window.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-const wchar_t INPUT_CLASS[] = L"HalyxInputWnd";
 const int32_t POPUP_WIDTH_MAX = 420;
 const int32_t POPUP_HEIGHT_MAX = 186;
 const int32_t POPUP_WIDTH_MARGIN = 16;
@@ -35,19 +34,9 @@ const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
 const int MESSAGE_UNITS = 160;
 const int LINE_UNITS = 96;
 
-const COLORREF LABEL_BLUE = RGB(0x00, 0x1E, 0x5A);
-const COLORREF SUMMARY_GREY = RGB(0x3C, 0x3C, 0x3C);
-const COLORREF HINT_GREY = RGB(0x6E, 0x6E, 0x6E);
-const COLORREF WARNING_RED = RGB(0xD7, 0x00, 0x00);
-
 wchar_t name_buffer[PROFILE_NAME_UNITS];
 // What the popup shows it will save.
 const ClockSettings* saving = &ui_settings;
-
-HMENU control_id(int id)
-{
-    return reinterpret_cast<HMENU>(static_cast<intptr_t>(id));
-}
 
 void accept_edit_text()
 {
@@ -75,7 +64,7 @@ void paint_save_dialog(HDC dc, const RECT& client)
 {
     const ClockSettings& s = *saving;
     draw_title_strip(dc, client, L"SAVE PROFILE");
-    draw_text_at(dc, font_13b, LABEL_BLUE, TEXT_X, 38, L"Profile name:");
+    draw_text_at(dc, font_13b, LABEL_TEXT, TEXT_X, 38, L"Profile name:");
     wchar_t divider[DIV_TEXT_UNITS];
     wchar_t volts[CLOCK_TEXT_UNITS];
     wchar_t mhz[CLOCK_TEXT_UNITS];
@@ -83,11 +72,11 @@ void paint_save_dialog(HDC dc, const RECT& client)
     format_div_cpu(divider, s);
     format_vddd(volts, s.vddd_trg);
     wsprintfW(line, L"Will save:  CPUFRAC %d   DIV_CPU %s   VDDD %s V", s.cpufrac, divider, volts);
-    draw_text_at(dc, font_11, SUMMARY_GREY, TEXT_X, 94, line);
+    draw_text_at(dc, font_11, GREY_TEXT, TEXT_X, 94, line);
     format_mhz(mhz, cpu_clock_khz(s));
     wsprintfW(line, L"= %s MHz", mhz);
-    draw_text_at(dc, font_11b, settings_in_spec(s) ? SUMMARY_GREY : WARNING_RED, TEXT_X, 108, line);
-    draw_text_at(dc, font_11, HINT_GREY, TEXT_X, 124,
+    draw_text_at(dc, font_11b, settings_in_spec(s) ? GREY_TEXT : WARNING_RED, TEXT_X, 108, line);
+    draw_text_at(dc, font_11, CARD_SECONDARY, TEXT_X, 124,
                  L"Saved as profiles\\<name>.ini   (not allowed:  \\ / : * ? \" < > |)");
 }
 
@@ -114,12 +103,6 @@ LRESULT on_paint(HWND window)
 {
     paint_buffered(window, paint_save_dialog);
     return 0;
-}
-
-LRESULT on_draw_item(LPARAM lparam)
-{
-    draw_owner_button(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), nullptr);
-    return 1;
 }
 
 LRESULT on_command(WPARAM wparam)
@@ -166,7 +149,7 @@ LRESULT CALLBACK save_dialog_proc(HWND window, UINT message, WPARAM wparam, LPAR
     switch (message) {
     case WM_CREATE: return on_create(window);
     case WM_PAINT: return on_paint(window);
-    case WM_DRAWITEM: return on_draw_item(lparam);
+    case WM_DRAWITEM: return on_owner_draw(lparam);
     case WM_ERASEBKGND: return 1;  // the painter covers the whole popup
     case WM_COMMAND: return on_command(wparam);
     case WM_CLOSE: return on_close();
@@ -204,8 +187,8 @@ bool ask_profile_name_for(wchar_t* name, const ClockSettings& settings)
     GetClientRect(main_window, &main_client);
     int32_t width = min_int(POPUP_WIDTH_MAX, main_client.right - POPUP_WIDTH_MARGIN);
     int32_t height = min_int(POPUP_HEIGHT_MAX, main_client.bottom - POPUP_HEIGHT_MARGIN);
-    PopupSpec popup = {INPUT_CLASS, L"Save profile",        width,       height,
-                       &save_done,  save_dialog_key_filter, popup_opened};
+    PopupSpec popup = {SAVE_DIALOG_CLASS, L"Save profile",        width,       height,
+                       &save_done,        save_dialog_key_filter, popup_opened};
     run_popup(popup);
     save_popup = nullptr;
     saving = &ui_settings;

@@ -1,8 +1,11 @@
-// The Save action and its modal popup (class "HalyxInputWnd"), which asks for a profile name.
-// The popup only collects text; the action trims, checks and writes.
+// The Save action and its modal popup, which asks for a profile name.  The popup only collects
+// text; the action trims, checks and writes.
 #pragma once
 #include <windows.h>
 #include <cstdint>
+
+// The popup's window class, which the main window registers.
+const wchar_t SAVE_DIALOG_CLASS[] = L"HalyxInputWnd";
 
 extern volatile uint8_t save_done;      // ends the popup's nested loop
 extern volatile uint8_t save_accepted;  // the name was accepted (OK or Enter)

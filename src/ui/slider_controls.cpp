@@ -1,5 +1,5 @@
 #include "ui/slider_controls.h"
-#include "app/startup.h"
+#include "ui/control_ids.h"
 #include "clock/sliders.h"
 #include "ui/window_state.h"
 
@@ -23,8 +23,8 @@ void move_slider(HWND slider, int32_t position)
 HWND create_slider(HWND parent, int id, int32_t minimum, int32_t maximum, int32_t position,
                    int32_t tick_frequency)
 {
-    HWND slider = CreateWindowExW(0, TRACKBAR_CLASSW, L"", SLIDER_STYLE, 0, 0, 10, 10, parent,
-                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), app_instance, nullptr);
+    HWND slider = CreateWindowExW(0, TRACKBAR_CLASSW, L"", SLIDER_STYLE, 0, 0, 10, 10, parent, control_id(id),
+                                  app_instance, nullptr);
     SendMessageW(slider, TBM_SETRANGE, REDRAW, MAKELPARAM(minimum, maximum));
     SendMessageW(slider, TBM_SETPAGESIZE, 0, 1);
     SendMessageW(slider, TBM_SETLINESIZE, 0, 1);

@@ -1,5 +1,5 @@
 #include "ui/status_line.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -31,9 +31,9 @@ void clear_text()
 void show_status(const wchar_t* text, COLORREF colour)
 {
     show_text(text, colour, false);
-    // Setting timer 1 again restarts it: the message stays 4000 ms after the last call.
+    // Setting the timer again restarts it: the message stays its whole time after the last call.
     if (main_window != nullptr)
-        SetTimer(main_window, STATUS_TIMER, STATUS_TIMEOUT_MS, nullptr);
+        SetTimer(main_window, STATUS_TIMER, status_timeout_ms(), nullptr);
 }
 
 void show_lasting_status(const wchar_t* text, COLORREF colour)

@@ -1,17 +1,18 @@
-// The status line of the main window: a message shown for 4000 ms, a notice that stays until the
-// owner's next action, and a note that waits until the line is free.
+// The status line of the main window: a message shown for STATUS_TIMEOUT_MS, a notice that stays
+// until the owner's next action, and a note that waits until the line is free.
 #pragma once
 #include <windows.h>
+#include "ui/palette.h"
 
 const UINT_PTR STATUS_TIMER = 1;
 const UINT STATUS_TIMEOUT_MS = 4000;
 
-// The colours of the status line: done, needs the user's attention, for information.
-const COLORREF STATUS_GREEN = RGB(0x6E, 0xF0, 0x82);
-const COLORREF STATUS_AMBER = RGB(0xFF, 0xBE, 0x28);
-const COLORREF STATUS_BLUE_GREY = RGB(0x96, 0xAC, 0xCD);
+// How long a message stays: STATUS_TIMEOUT_MS.  It has a file of its own, so that a test can link
+// a stand-in that shortens it.
+UINT status_timeout_ms();
 
-// Shows the message (at most 95 characters) in the status panel for 4000 ms from now.
+// Shows the message (at most STATUS_TEXT_UNITS - 1 characters) in the status panel for
+// status_timeout_ms() from now.
 void show_status(const wchar_t* text, COLORREF colour);
 // The same, but the message stays until the owner's next action (a button or a profile chosen).
 void show_lasting_status(const wchar_t* text, COLORREF colour);

@@ -1,5 +1,5 @@
 #include "ui/text_fit.h"
-#include "profiles/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/tune_actions.h"
 #include "clock/clock_format.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "tune/search.h"
 #include "tune/stress_session.h"
 #include "tune/tune_texts.h"

@@ -1,4 +1,5 @@
 #include "ui/tune_chart.h"
+#include "base/integers.h"
 #include "bench/stress.h"
 #include "clock/clock_format.h"
 #include "tune/search.h"
@@ -144,7 +145,7 @@ COLORREF verdict_colour(StepVerdict verdict)
 {
     switch (verdict) {
     case StepVerdict::passed: return CLOCK_GREEN;
-    case StepVerdict::failed: return CLOCK_AMBER;
+    case StepVerdict::failed: return STATUS_AMBER;
     default: return VALUE_RED;
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/tune_layout.h"
+#include "base/integers.h"
 #include "clock/clock_model.h"
 #include "ui/control_ids.h"
 #include "ui/modal.h"

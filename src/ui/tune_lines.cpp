@@ -13,11 +13,11 @@ const uint32_t MS_PER_TENTH = 100;
 const uint32_t SECONDS_PER_MINUTE = 60;
 
 // The colours of the lines on their dark face, as the status panel's.
-const COLORREF HEADING = READBACK_BLUE;
+const COLORREF HEADING = STATUS_BLUE_GREY;
 const COLORREF FIGURES = VDDD_CYAN;
 const COLORREF QUIET = STATUS_LABEL;
 const COLORREF GOOD = CLOCK_GREEN;
-const COLORREF WARNING = CLOCK_AMBER;
+const COLORREF WARNING = STATUS_AMBER;
 const COLORREF BAD = VALUE_RED;
 
 void set(TuneLine* line, COLORREF colour, const wchar_t* text)

@@ -1,5 +1,4 @@
 #include "ui/tune_window.h"
-#include "app/startup.h"
 #include "bench/stress.h"
 #include "clock/clock_format.h"
 #include "records/tune_journal.h"
@@ -61,11 +60,6 @@ bool is_combo(int32_t control)
             return true;
     }
     return false;
-}
-
-HMENU control_id(int id)
-{
-    return reinterpret_cast<HMENU>(static_cast<intptr_t>(id));
 }
 
 int32_t selection(int32_t control, int32_t fallback, int32_t count)
@@ -269,12 +263,6 @@ LRESULT on_paint(HWND window)
     return 0;
 }
 
-LRESULT on_draw_item(LPARAM lparam)
-{
-    draw_owner_button(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), nullptr);
-    return 1;
-}
-
 bool starts_something(int id)
 {
     return id == IDC_TUNE_STRESS || id == IDC_TUNE_FASTEST || id == IDC_TUNE_LOWEST;
@@ -430,7 +418,7 @@ LRESULT CALLBACK tune_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_CREATE: return on_create(window);
     case WM_PAINT: return on_paint(window);
     case WM_ERASEBKGND: return 1;  // the paint covers the whole popup
-    case WM_DRAWITEM: return on_draw_item(lparam);
+    case WM_DRAWITEM: return on_owner_draw(lparam);
     case WM_COMMAND: return on_command(window, wparam);
     case WM_TIMER: return on_timer(window, wparam);
     case WM_STRESS_PROGRESS: return on_timer(window, PROGRESS_TIMER);

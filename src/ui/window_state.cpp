@@ -1,5 +1,8 @@
 #include "ui/window_state.h"
 
+HINSTANCE app_instance = nullptr;
+wchar_t startup_profile[PROFILE_NAME_UNITS] = L"";
+
 HWND main_window = nullptr;
 bool large_screen = false;
 HWND header_panel = nullptr;

@@ -14,7 +14,12 @@ const int CARD_COUNT = 3;    // one beside each slider
 const int APPLY_BUTTON = 2;  // index of Apply in `buttons`
 const int CLOSE_BUTTON = 5;  // index of Close in `buttons`
 
-const int32_t STATUS_TEXT_UNITS = 96;  // at most 95 characters and the terminator
+const int32_t STATUS_TEXT_UNITS = 96;  // a message and its terminator
+
+// The instance every window and child control is created with, and the profile the main window
+// opens with (empty for none): run_main_window takes both from the program entry.
+extern HINSTANCE app_instance;
+extern wchar_t startup_profile[PROFILE_NAME_UNITS];
 
 extern HWND main_window;
 extern bool large_screen;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 #include "app/command_line.h"
-#include "text16.h"
+#include "base/text16.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "log_lines.h"
 #include "scratch_folder.h"
 #include "records/activity_log.h"
-#include "app/guard.h"
+#include "records/guard.h"
 #include "profiles/profile_name.h"
 
 namespace {

@@ -5,19 +5,13 @@
 # the typical part, a MATCH at 540.0 MHz and 1.550 V and a MISMATCH three voltage steps lower, in
 # the window and in the activity log; then Close.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/common.sh"
-halyx_test_device bench-e2e-device
-VERDICT_GREEN=009628
-FAILURE_RED=D70000
-OK_GREEN=28A03C   # the popup's OK; Apply, of the same face, is disabled while nothing is pending
-EXCERPT_BLUE=00286E # the labels of the digit excerpts, which a failed computation has not
-fail() {
-    echo "FAILED: $*" >&2
-    import -window root "$HALYX_BUILD/bench-e2e-failure.png" 2>/dev/null &&
-        echo "screen: $HALYX_BUILD/bench-e2e-failure.png" >&2
-    exit 1
-}
+source "$(dirname "$0")/../../scripts/e2e.sh" bench-e2e
+VERDICT_GREEN=$(halyx_colour VERDICT_GREEN)
+FAILURE_RED=$(halyx_colour WARNING_RED)
+# The popup's OK; Apply, of the same face, is disabled while nothing is pending.
+OK_GREEN=$(halyx_button_face Apply)
+# The labels of the digit excerpts, which a failed computation has not.
+EXCERPT_BLUE=$(halyx_colour CARD_VALUE)
 within_30s() { halyx_wait_for 30 "$@"; }
 popup_shown() { xdotool search --onlyvisible --name '^Benchmark$'; }
 popup_gone() { ! popup_shown; }
@@ -36,7 +30,7 @@ halyx_private_display 800x480 || fail "no private display"
 
 "$root/halyx" &
 program=$!
-within_30s xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' || fail "no main window"
+halyx_wait_main_window $program || fail "no main window"
 halyx_screen_settled
 
 halyx_click_button Benchmark || fail "no Benchmark button"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 #include "records/activity_log.h"
-#include "bench/bench_window.h"
-#include "bench/benchmark.h"
+#include "ui/bench_window.h"
+#include "ui/benchmark.h"
 #include "bench/sha256.h"
 #include "hw/clock_regs.h"
 #include "standin.h"
@@ -164,7 +164,8 @@ protected:
     static Step over()
     {
         return {"the OK button is enabled", [] {
-                    return bench.window != nullptr && IsWindowEnabled(GetDlgItem(bench.window, IDC_BENCH_OK));
+                    return bench_run.window != nullptr &&
+                           IsWindowEnabled(GetDlgItem(bench_run.window, IDC_BENCH_OK));
                 }};
     }
     static Step act(const std::string& what, const std::function<void()>& action)
@@ -180,7 +181,7 @@ protected:
     }
     static Step close_with(const Closer& closer)
     {
-        return act(std::string("close with ") + closer.name, [&closer] { closer.act(bench.window); });
+        return act(std::string("close with ") + closer.name, [&closer] { closer.act(bench_run.window); });
     }
 
     StandinEvents events_;
@@ -196,7 +197,7 @@ TEST_F(BenchRun, NothingClosesThePopupWhileComputingAndEachCloserDoesAfterwards)
         HWND popup = nullptr;
         DWORD held_from = 0;
         std::vector<Step> steps = {entered(), check("the running popup", [&] {
-                                       popup = bench.window;
+                                       popup = bench_run.window;
                                        EXPECT_TRUE(IsWindowVisible(popup));
                                        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(popup, IDC_BENCH_OK)));
                                        EXPECT_FALSE(IsWindowEnabled(main_window));
@@ -206,7 +207,7 @@ TEST_F(BenchRun, NothingClosesThePopupWhileComputingAndEachCloserDoesAfterwards)
             steps.push_back(close_with(c));
         // The OK button's command comes through even though the button is disabled.
         steps.push_back(act("OK's command", [] {
-            PostMessageW(bench.window, WM_COMMAND, MAKEWPARAM(IDC_BENCH_OK, BN_CLICKED), 0);
+            PostMessageW(bench_run.window, WM_COMMAND, MAKEWPARAM(IDC_BENCH_OK, BN_CLICKED), 0);
         }));
         steps.push_back({"300 ms pass while blocked", [&] {
                              if (held_from == 0)
@@ -214,7 +215,7 @@ TEST_F(BenchRun, NothingClosesThePopupWhileComputingAndEachCloserDoesAfterwards)
                              return GetTickCount() - held_from >= 300;
                          }});
         steps.push_back(check("still open", [] {
-            EXPECT_TRUE(IsWindow(bench.window));
+            EXPECT_TRUE(IsWindow(bench_run.window));
             EXPECT_EQ(close_requested, 0);
         }));
         steps.push_back(release());
@@ -224,14 +225,14 @@ TEST_F(BenchRun, NothingClosesThePopupWhileComputingAndEachCloserDoesAfterwards)
         ASSERT_TRUE(Script(steps, release_).run());
 
         EXPECT_FALSE(IsWindow(popup));
-        EXPECT_EQ(bench.window, (HWND) nullptr);
+        EXPECT_EQ(bench_run.window, (HWND) nullptr);
         EXPECT_TRUE(IsWindowEnabled(main_window));
-        EXPECT_EQ(bench.mono_font, (HFONT) nullptr);
+        EXPECT_EQ(bench_run.mono_font, (HFONT) nullptr);
         EXPECT_EQ(bench_state(), BENCH_OVER);
-        EXPECT_EQ(bench.result, 0);  // the blocking stand-in fails once let go
+        EXPECT_EQ(bench_run.result, 0);  // the blocking stand-in fails once let go
         // The library call lasted at least the 300 ms it was held, and no longer than the run.
-        EXPECT_GE(bench.elapsed_ms, 290u);
-        EXPECT_LE(bench.elapsed_ms, GetTickCount() - start);
+        EXPECT_GE(bench_run.elapsed_ms, 290u);
+        EXPECT_LE(bench_run.elapsed_ms, GetTickCount() - start);
         EXPECT_FALSE(mantis_loaded());
     }
 }
@@ -268,11 +269,11 @@ TEST_F(BenchRun, ResultByLibrary)
         SCOPED_TRACE(c.name);
         deploy(c.library);
         ASSERT_TRUE(Script({over(), close_with(CLOSERS[0])}, release_).run());
-        EXPECT_EQ(bench.result != 0, c.succeeds);
-        EXPECT_EQ(bench.digest_match, c.match);
-        EXPECT_STREQ(bench.digest_hex, c.digest);
-        EXPECT_STREQ(bench.head_text, c.head);
-        EXPECT_STREQ(bench.tail_text, c.tail);
+        EXPECT_EQ(bench_run.result != 0, c.succeeds);
+        EXPECT_EQ(bench_run.digest_match, c.match);
+        EXPECT_STREQ(bench_run.digest_hex, c.digest);
+        EXPECT_STREQ(bench_run.head_text, c.head);
+        EXPECT_STREQ(bench_run.tail_text, c.tail);
         EXPECT_FALSE(mantis_loaded());
         EXPECT_TRUE(IsWindowEnabled(main_window));
     }
@@ -284,7 +285,11 @@ TEST_F(BenchRun, PopupPlacementAndFontFollowTheMainWindow)
     const struct {
         int32_t width, height;
         LONG popup_width, popup_height;
-    } cases[] = {{800, 480, 600, 280}, {480, 272, 468, 268}, {200, 150, 188, 146}};
+    } cases[] = {
+        {800, 480, 600, 280},
+        {480, 272, 468, 268},
+        {200, 150, 188, 146},
+    };
     const wchar_t* sample = L"calc 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -297,15 +302,15 @@ TEST_F(BenchRun, PopupPlacementAndFontFollowTheMainWindow)
         ASSERT_TRUE(Script({over(),
                             check("the popup",
                                   [&] {
-                                      GetWindowRect(bench.window, &popup);
-                                      owner = GetWindow(bench.window, GW_OWNER);
+                                      GetWindowRect(bench_run.window, &popup);
+                                      owner = GetWindow(bench_run.window, GW_OWNER);
                                       ex_style =
-                                          static_cast<DWORD>(GetWindowLongW(bench.window, GWL_EXSTYLE));
+                                          static_cast<DWORD>(GetWindowLongW(bench_run.window, GWL_EXSTYLE));
                                       LOGFONTW f;
-                                      GetObjectW(bench.mono_font, sizeof f, &f);
+                                      GetObjectW(bench_run.mono_font, sizeof f, &f);
                                       font_height = -f.lfHeight;
                                       Canvas canvas(1, 1);
-                                      sample_width = text_width(canvas.dc(), bench.mono_font, sample);
+                                      sample_width = text_width(canvas.dc(), bench_run.mono_font, sample);
                                   }),
                             close_with(CLOSERS[0])},
                            release_)
@@ -331,15 +336,15 @@ TEST_F(BenchRun, ClockAtTheStartOrNone)
     const ClockSettings set = {16, 2, 0, 28};
     set_registers(set);
     ASSERT_TRUE(Script({over(), close_with(CLOSERS[1])}, release_).run());
-    EXPECT_EQ(bench.settings_read, 1);
-    EXPECT_TRUE(settings_equal(bench.clock_at_start, set));
+    EXPECT_EQ(bench_run.settings_read, 1);
+    EXPECT_TRUE(settings_equal(bench_run.clock_at_start, set));
 
     // A failed read is not reported: the run goes on without clock values.
     ASSERT_TRUE(soc_fail(SocAccess::read, CPUFRAC_ADDRESS, false, 0));
     BoxAnswerer boxes;
     ASSERT_TRUE(Script({over(), close_with(CLOSERS[1])}, release_).run());
-    EXPECT_EQ(bench.settings_read, 0);
-    EXPECT_EQ(bench.digest_match, 1);
+    EXPECT_EQ(bench_run.settings_read, 0);
+    EXPECT_EQ(bench_run.digest_match, 1);
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -382,7 +387,7 @@ TEST_F(BenchRun, QuitWhileComputingLeavesTheWorkerHarmless)
     HWND popup = nullptr;
     ASSERT_TRUE(Script({entered(), act("quit",
                                        [&] {
-                                           popup = bench.window;
+                                           popup = bench_run.window;
                                            PostQuitMessage(0);
                                        })},
                        release_)
@@ -390,7 +395,7 @@ TEST_F(BenchRun, QuitWhileComputingLeavesTheWorkerHarmless)
     // The run is over for the UI: popup gone, main window back; the worker is still inside the
     // library, which is therefore still loaded.
     EXPECT_FALSE(IsWindow(popup));
-    EXPECT_EQ(bench.window, (HWND) nullptr);
+    EXPECT_EQ(bench_run.window, (HWND) nullptr);
     EXPECT_TRUE(IsWindowEnabled(main_window));
     EXPECT_EQ(bench_state(), BENCH_RUNNING);
     EXPECT_TRUE(mantis_loaded());

@@ -4,9 +4,8 @@
 #include "ui_fixture.h"
 #include <string>
 #include <utility>
-#include "bench/bench_window.h"
-#include "bench/benchmark.h"
-#include "ce_layer.h"
+#include "ui/bench_window.h"
+#include "ui/benchmark.h"
 #include "clock/clock_format.h"
 #include "ui/buttons.h"
 #include "ui/control_ids.h"
@@ -72,33 +71,33 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(ensure_window_classes());
-        ZeroMemory(&bench, sizeof bench);
+        ZeroMemory(&bench_run, sizeof bench_run);
         close_requested = 0;
-        bench.mono_font = create_mono_font(13);
-        bench.start_tick = START;
+        bench_run.mono_font = create_mono_font(13);
+        bench_run.start_tick = START;
     }
     void TearDown() override
     {
         if (popup_ != nullptr)
             DestroyWindow(popup_);
         pump_messages();
-        DeleteObject(bench.mono_font);
-        ZeroMemory(&bench, sizeof bench);
+        DeleteObject(bench_run.mono_font);
+        ZeroMemory(&bench_run, sizeof bench_run);
     }
     // A finished run with a successful library call.
     void finished(uint16_t match)
     {
-        bench.state = BENCH_OVER;
-        bench.result = 1;
-        bench.digest_match = match;
-        bench.elapsed_ms = 1234;
-        bench.settings_read = 1;
-        bench.clock_at_start = FACTORY_DEFAULTS;
-        lstrcpyW(bench.digest_hex, match ? REFERENCE_DIGEST
-                                         : L"00112233445566778899aabbccddeeff0011223344556677"
-                                           L"8899aabbccddeeff");
-        lstrcpyW(bench.head_text, L"3.14159 26535 89793 23846 26433 83279 50288 41971 69399 37510");
-        lstrcpyW(bench.tail_text, L"84610 12648 36999 89225 69596 88159 20560 01016 55256 37567");
+        bench_run.state = BENCH_OVER;
+        bench_run.result = 1;
+        bench_run.digest_match = match;
+        bench_run.elapsed_ms = 1234;
+        bench_run.settings_read = 1;
+        bench_run.clock_at_start = FACTORY_DEFAULTS;
+        lstrcpyW(bench_run.digest_hex, match ? REFERENCE_DIGEST
+                                             : L"00112233445566778899aabbccddeeff0011223344556677"
+                                               L"8899aabbccddeeff");
+        lstrcpyW(bench_run.head_text, L"3.14159 26535 89793 23846 26433 83279 50288 41971 69399 37510");
+        lstrcpyW(bench_run.tail_text, L"84610 12648 36999 89225 69596 88159 20560 01016 55256 37567");
     }
     static void paint(Canvas* canvas, uint32_t now = START)
     {
@@ -193,7 +192,7 @@ TEST_F(BenchWindow, ProgressCellsMoveAndWrapEveryNineSeconds)
         {0, {0}},   {499, {0}},  {1500, {3, 2, 1, 0}}, {7000, {-1, 13, 12, 11}},
         {8500, {}}, {9000, {0}}, {9499, {0}},
     };
-    bench.state = BENCH_RUNNING;
+    bench_run.state = BENCH_RUNNING;
     const int32_t w = 600, h = 280;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.elapsed);
@@ -221,28 +220,32 @@ TEST_F(BenchWindow, ProgressCellsMoveAndWrapEveryNineSeconds)
 
 TEST_F(BenchWindow, RunningViewTextsAndSettingsBox)
 {
-    bench.state = BENCH_RUNNING;
+    bench_run.state = BENCH_RUNNING;
     const int32_t w = 600, h = 280;
     const struct {
         uint32_t elapsed;
         const wchar_t* text;
-    } times[] = {{0, L"Elapsed  0.0 s"}, {12345, L"Elapsed  12.3 s"}, {999, L"Elapsed  0.9 s"}};
+    } times[] = {
+        {0, L"Elapsed  0.0 s"},
+        {12345, L"Elapsed  12.3 s"},
+        {999, L"Elapsed  0.9 s"},
+    };
     for (const auto& t : times) {
         Canvas canvas(w, h);
         paint(&canvas, START + t.elapsed);
         EXPECT_TRUE(text_drawn_centred(canvas, face_colour(), font_21b, BLACK, {2, 150, w - 2, 184}, t.text));
     }
     // The tick count wraps: the elapsed time does not.
-    bench.start_tick = 0xFFFFF000u;
+    bench_run.start_tick = 0xFFFFF000u;
     Canvas wrapped(w, h);
     paint(&wrapped, 0xFFFFF000u + 12345);
     EXPECT_TRUE(text_drawn_centred(wrapped, face_colour(), font_21b, BLACK, {2, 150, w - 2, 184},
                                    L"Elapsed  12.3 s"));
-    bench.start_tick = START;
+    bench_run.start_tick = START;
 
     Canvas read(w, h);
-    bench.settings_read = 1;
-    bench.clock_at_start = FACTORY_DEFAULTS;
+    bench_run.settings_read = 1;
+    bench_run.clock_at_start = FACTORY_DEFAULTS;
     paint(&read);
     EXPECT_TRUE(text_drawn_centred(read, face_colour(), font_27b, RGB(0x00, 0x28, 0x8C), {2, 44, w - 2, 84},
                                    L"Please wait..."));
@@ -254,7 +257,7 @@ TEST_F(BenchWindow, RunningViewTextsAndSettingsBox)
 
     // Without a register read there is no settings box; everything above it is as before.
     Canvas unread(w, h);
-    bench.settings_read = 0;
+    bench_run.settings_read = 0;
     paint(&unread);
     EXPECT_EQ(unread.count(PANEL_DARK), 0);
     for (int32_t y = 0; y < 190; ++y)
@@ -267,11 +270,16 @@ TEST_F(BenchWindow, TimeBoxTexts)
     const struct {
         uint32_t ms;
         const wchar_t* text;
-    } cases[] = {{12345, L"12.345 s"}, {7, L"0.007 s"}, {0, L"0.000 s"}, {1000, L"1.000 s"}};
+    } cases[] = {
+        {12345, L"12.345 s"},
+        {7, L"0.007 s"},
+        {0, L"0.000 s"},
+        {1000, L"1.000 s"},
+    };
     finished(1);
     BenchLayout l = bench_layout(600);
     for (const auto& c : cases) {
-        bench.elapsed_ms = c.ms;
+        bench_run.elapsed_ms = c.ms;
         Canvas canvas(600, 280);
         paint(&canvas);
         EXPECT_TRUE(text_drawn(canvas, TIME_FACE, font_21b, TIME_VALUE, l.split + 14, 52, c.text));
@@ -297,7 +305,7 @@ TEST_F(BenchWindow, ClockBoxInAndOutOfSpecAndNotRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         finished(1);
-        bench.clock_at_start = c.s;
+        bench_run.clock_at_start = c.s;
         Canvas canvas(w, 280);
         paint(&canvas);
         wchar_t mhz[CLOCK_TEXT_UNITS], volts[CLOCK_TEXT_UNITS];
@@ -317,7 +325,7 @@ TEST_F(BenchWindow, ClockBoxInAndOutOfSpecAndNotRead)
     finished(1);
     Canvas read(w, 280);
     paint(&read);
-    bench.settings_read = 0;
+    bench_run.settings_read = 0;
     Canvas unread(w, 280);
     paint(&unread);
     EXPECT_TRUE(text_drawn_centred(unread, PANEL_DARK, font_13b, NA_GREY, inner(l.clock_box), L"clock: n/a"));
@@ -333,7 +341,7 @@ TEST_F(BenchWindow, ClockBoxInAndOutOfSpecAndNotRead)
 TEST_F(BenchWindow, ExcerptsVerdictAndDigestLines)
 {
     const int32_t w = 600;
-    const int32_t hl = font_height(font_11b), hm = font_height(bench.mono_font), b = hm + 6;
+    const int32_t hl = font_height(font_11b), hm = font_height(bench_run.mono_font), b = hm + 6;
     // The worked positions: labels, their boxes, the verdict bar and the two digest lines.
     const int32_t head_box = 88 + hl + 1, tail_label = head_box + b + 3, tail_box = tail_label + hl + 1;
     const int32_t verdict = tail_box + b + 5, calc = verdict + 31, ref = calc + hm;
@@ -341,7 +349,10 @@ TEST_F(BenchWindow, ExcerptsVerdictAndDigestLines)
         uint16_t match;
         COLORREF bar, calc_colour;
         const wchar_t* verdict;
-    } cases[] = {{1, VERDICT_GREEN, DIGEST_GREEN, L"SHA-256 MATCH"}, {0, RED, RED, L"SHA-256 MISMATCH"}};
+    } cases[] = {
+        {1, VERDICT_GREEN, DIGEST_GREEN, L"SHA-256 MATCH"},
+        {0, RED, RED, L"SHA-256 MISMATCH"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.match);
         finished(c.match);
@@ -353,30 +364,31 @@ TEST_F(BenchWindow, ExcerptsVerdictAndDigestLines)
         EXPECT_EQ(canvas.pixel(w - 17, head_box + b - 3), window_colour());
         EXPECT_NE(canvas.pixel(16, head_box + 1), window_colour());
         EXPECT_NE(canvas.pixel(15, head_box + 2), window_colour());
-        EXPECT_TRUE(
-            text_drawn(canvas, window_colour(), bench.mono_font, BLACK, 20, head_box + 3, bench.head_text));
+        EXPECT_TRUE(text_drawn(canvas, window_colour(), bench_run.mono_font, BLACK, 20, head_box + 3,
+                               bench_run.head_text));
         EXPECT_TRUE(text_drawn(canvas, face_colour(), font_11b, EXCERPT_LABEL, 14, tail_label, L"TAIL"));
-        EXPECT_TRUE(
-            text_drawn(canvas, window_colour(), bench.mono_font, BLACK, 20, tail_box + 3, bench.tail_text));
+        EXPECT_TRUE(text_drawn(canvas, window_colour(), bench_run.mono_font, BLACK, 20, tail_box + 3,
+                               bench_run.tail_text));
 
         EXPECT_TRUE(same_rect(canvas.bounds(c.bar, {0, verdict, w, verdict + 28}),
                               {16, verdict + 2, w - 16, verdict + 26}));
         EXPECT_TRUE(text_drawn_centred(canvas, c.bar, font_16b, WHITE,
                                        {16, verdict + 2, w - 16, verdict + 26}, c.verdict));
 
-        std::wstring calc_line = std::wstring(L"calc ") + bench.digest_hex;
+        std::wstring calc_line = std::wstring(L"calc ") + bench_run.digest_hex;
         std::wstring ref_line = std::wstring(L"ref  ") + REFERENCE_DIGEST;
+        EXPECT_TRUE(text_drawn(canvas, face_colour(), bench_run.mono_font, c.calc_colour, 14, calc,
+                               calc_line.c_str()));
         EXPECT_TRUE(
-            text_drawn(canvas, face_colour(), bench.mono_font, c.calc_colour, 14, calc, calc_line.c_str()));
-        EXPECT_TRUE(text_drawn(canvas, face_colour(), bench.mono_font, GREY_TEXT, 14, ref, ref_line.c_str()));
+            text_drawn(canvas, face_colour(), bench_run.mono_font, GREY_TEXT, 14, ref, ref_line.c_str()));
     }
 }
 
 TEST_F(BenchWindow, FailedCallShowsOnlyTheFailureBox)
 {
     finished(0);
-    bench.result = 0;
-    bench.digest_hex[0] = bench.head_text[0] = bench.tail_text[0] = 0;
+    bench_run.result = 0;
+    bench_run.digest_hex[0] = bench_run.head_text[0] = bench_run.tail_text[0] = 0;
     Canvas canvas(600, 280);
     paint(&canvas);
     EXPECT_TRUE(same_rect(canvas.bounds(RED), {16, 58, 584, 104}));
@@ -404,7 +416,7 @@ TEST_F(BenchWindow, BeforeTheRunOnlyTheTitleStrip)
 
 TEST_F(BenchWindow, OkAndTuneAreDisabledAndOkRunningUntilTheEnd)
 {
-    bench.state = BENCH_RUNNING;
+    bench_run.state = BENCH_RUNNING;
     HWND popup = open_popup(600, 280);
     HWND ok = GetDlgItem(popup, IDC_BENCH_OK);
     HWND tune = GetDlgItem(popup, IDC_BENCH_TUNE);
@@ -428,12 +440,14 @@ TEST_F(BenchWindow, OkAndTuneAreDisabledAndOkRunningUntilTheEnd)
         int id;
         HWND button;
         const wchar_t* caption;
-    } cases[] = {{BENCH_RUNNING, IDC_BENCH_OK, ok, L"Running..."},
-                 {BENCH_OVER, IDC_BENCH_OK, ok, L"OK"},
-                 {BENCH_RUNNING, IDC_BENCH_TUNE, tune, L"Tune"},
-                 {BENCH_OVER, IDC_BENCH_TUNE, tune, L"Tune"}};
+    } cases[] = {
+        {BENCH_RUNNING, IDC_BENCH_OK, ok, L"Running..."},
+        {BENCH_OVER, IDC_BENCH_OK, ok, L"OK"},
+        {BENCH_RUNNING, IDC_BENCH_TUNE, tune, L"Tune"},
+        {BENCH_OVER, IDC_BENCH_TUNE, tune, L"Tune"},
+    };
     for (const auto& c : cases) {
-        bench.state = c.state;
+        bench_run.state = c.state;
         Canvas drawn(120, 30), expected(120, 30);
         DRAWITEMSTRUCT item;
         ZeroMemory(&item, sizeof item);
@@ -457,7 +471,7 @@ TEST_F(BenchWindow, TimerRepaintsOnlyTheProgressAreaWhileRunning)
     RECT r;
     EXPECT_EQ(SendMessageW(popup, WM_ERASEBKGND, 0, 0), 1);
 
-    bench.state = BENCH_RUNNING;
+    bench_run.state = BENCH_RUNNING;
     SendMessageW(popup, WM_TIMER, PROGRESS_TIMER, 0);
     ASSERT_TRUE(update_rect(popup, &r));
     EXPECT_TRUE(same_rect(r, {30, 112, 570, 188}));
@@ -466,7 +480,7 @@ TEST_F(BenchWindow, TimerRepaintsOnlyTheProgressAreaWhileRunning)
     // Another timer, or the progress timer once the run is over, repaints nothing.
     SendMessageW(popup, WM_TIMER, PROGRESS_TIMER + 1, 0);
     EXPECT_FALSE(update_rect(popup, &r));
-    bench.state = BENCH_OVER;
+    bench_run.state = BENCH_OVER;
     SendMessageW(popup, WM_TIMER, PROGRESS_TIMER, 0);
     EXPECT_FALSE(update_rect(popup, &r));
 }
@@ -489,15 +503,15 @@ TEST_F(BenchWindow, DoneMessageShowsTheResult)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bench.state = c.state;
-        bench.result = c.result;
-        bench.head_text[0] = 0;
+        bench_run.state = c.state;
+        bench_run.result = c.result;
+        bench_run.head_text[0] = 0;
         HWND popup = open_popup(600, 280);
         SetTimer(popup, PROGRESS_TIMER, 100000, nullptr);
         SendMessageW(popup, WM_BENCH_DONE, 0, 0);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(popup, IDC_BENCH_OK)) != FALSE, c.over);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(popup, IDC_BENCH_TUNE)) != FALSE, c.over);
-        EXPECT_STREQ(bench.head_text, c.head);
+        EXPECT_STREQ(bench_run.head_text, c.head);
         RECT r;
         EXPECT_EQ(update_rect(popup, &r), c.over);
         if (c.over) {
@@ -528,7 +542,7 @@ TEST_F(BenchWindow, NothingClosesThePopupWhileTheRunLasts)
     for (const auto& c : closers) {
         for (LONG state : {BENCH_RUNNING, BENCH_OVER}) {
             SCOPED_TRACE(testing::Message() << c.name << " in state " << state);
-            bench.state = state;
+            bench_run.state = state;
             close_requested = 0;
             if (c.by_filter) {
                 MSG m = {popup, c.message, c.wparam, 0, 0, {0, 0}};
@@ -541,7 +555,7 @@ TEST_F(BenchWindow, NothingClosesThePopupWhileTheRunLasts)
         }
     }
     // Other keys, other key messages and other commands pass or do nothing, in any state.
-    bench.state = BENCH_OVER;
+    bench_run.state = BENCH_OVER;
     close_requested = 0;
     const MSG passing[] = {
         {popup, WM_KEYDOWN, 'A', 0, 0, {0, 0}},
@@ -551,7 +565,7 @@ TEST_F(BenchWindow, NothingClosesThePopupWhileTheRunLasts)
     for (const MSG& m : passing)
         EXPECT_FALSE(bench_key_filter(m)) << m.message << " " << m.wParam;
     // Enter on a focused Tune presses Tune, as on any button; Escape there still closes.
-    bench.window = popup;
+    bench_run.window = popup;
     HWND tune_button = GetDlgItem(popup, IDC_BENCH_TUNE);
     const MSG enter = {tune_button, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
     const MSG escape = {tune_button, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
@@ -559,7 +573,7 @@ TEST_F(BenchWindow, NothingClosesThePopupWhileTheRunLasts)
     EXPECT_EQ(close_requested, 0);
     EXPECT_TRUE(bench_key_filter(escape));
     close_requested = 0;
-    bench.window = nullptr;
+    bench_run.window = nullptr;
     SendMessageW(popup, WM_COMMAND, MAKEWPARAM(IDC_BENCH_OK - 1, BN_CLICKED), 0);
     EXPECT_EQ(close_requested, 0);
 }
@@ -570,14 +584,14 @@ TEST(BenchExcerpts, GroupsOfFiveAndAlwaysThreePoint)
         digits[i] = static_cast<uint8_t>('0' + i % 10);
     digits[0] = 'X';
     build_excerpts();
-    EXPECT_STREQ(bench.head_text, L"3.12345 67890 12345 67890 12345 67890 12345 67890 12345 67890");
-    EXPECT_STREQ(bench.tail_text, L"01234 56789 01234 56789 01234 56789 01234 56789 01234 56789");
-    EXPECT_EQ(lstrlenW(bench.head_text), 61);
-    EXPECT_EQ(lstrlenW(bench.tail_text), 59);
+    EXPECT_STREQ(bench_run.head_text, L"3.12345 67890 12345 67890 12345 67890 12345 67890 12345 67890");
+    EXPECT_STREQ(bench_run.tail_text, L"01234 56789 01234 56789 01234 56789 01234 56789 01234 56789");
+    EXPECT_EQ(lstrlenW(bench_run.head_text), 61);
+    EXPECT_EQ(lstrlenW(bench_run.tail_text), 59);
     // Bytes are widened as they are, not converted.
     digits[1] = 0xE9;
     build_excerpts();
-    EXPECT_EQ(bench.head_text[2], L'\x00E9');
+    EXPECT_EQ(bench_run.head_text[2], L'\x00E9');
 }
 
 TEST(BenchPopup, SizeFromTheMainClientArea)
@@ -624,26 +638,6 @@ TEST(BenchPopup, MonospacedSizeIsTheLargestThatFits)
     EXPECT_EQ(mono_font_size(c.dc(), 2000), 13);
     // Nothing fits: 9 without measuring.
     EXPECT_EQ(mono_font_size(c.dc(), 100), 9);
-}
-
-}  // namespace
-
-namespace {
-
-// The benchmark finds Mantis_Compute with Windows CE's wide-name lookup, which the platform
-// layer gives the desktop.
-TEST(GetProcAddressW, FindsWhatTheNarrowLookupFinds)
-{
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    ASSERT_NE(kernel, (HMODULE) nullptr);
-    EXPECT_EQ(GetProcAddressW(kernel, L"GetTickCount"), GetProcAddress(kernel, "GetTickCount"));
-    EXPECT_NE(GetProcAddressW(kernel, L"GetTickCount"), (FARPROC) nullptr);
-    EXPECT_EQ(GetProcAddressW(kernel, MAKEINTRESOURCEW(1)), GetProcAddress(kernel, MAKEINTRESOURCEA(1)));
-    for (const wchar_t* missing : {L"NoSuchExport", L"GetTickCount\x00E9", L""}) {
-        SetLastError(0);
-        EXPECT_EQ(GetProcAddressW(kernel, missing), (FARPROC) nullptr);
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
-    }
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ TEST(ClockFormat, Vddd)
     const struct {
         int32_t step;
         const wchar_t* text;
-    } cases[] = {{0, L"0.800"}, {20, L"1.300"}, {30, L"1.550"}, {31, L"1.575"}, {1, L"0.825"}};
+    } cases[] = {
+        {0, L"0.800"}, {20, L"1.300"}, {30, L"1.550"}, {31, L"1.575"}, {1, L"0.825"},
+    };
     for (const auto& c : cases) {
         wchar_t buf[CLOCK_TEXT_UNITS];
         format_vddd(buf, c.step);
@@ -62,9 +64,10 @@ TEST(ClockFormat, DivCpu)
         int32_t div_cpu;
         int32_t frac_en;
         const wchar_t* text;
-    } cases[] = {{48, 1, L"48 (frac 48/64)"}, {1, 0, L"1 (int)"},          {6, 0, L"6 (int)"},
-                 {63, 1, L"63 (frac 63/64)"}, {33, 2, L"33 (frac 33/64)"}, {0, 0, L"0 (int)"},
-                 {-1, 0, L"-1 (int)"}};
+    } cases[] = {
+        {48, 1, L"48 (frac 48/64)"}, {1, 0, L"1 (int)"}, {6, 0, L"6 (int)"},   {63, 1, L"63 (frac 63/64)"},
+        {33, 2, L"33 (frac 33/64)"}, {0, 0, L"0 (int)"}, {-1, 0, L"-1 (int)"},
+    };
     for (const auto& c : cases) {
         wchar_t buf[DIV_TEXT_UNITS];
         ClockSettings s = {19, c.div_cpu, c.frac_en, 30};

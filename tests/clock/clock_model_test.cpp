@@ -66,7 +66,9 @@ TEST(ClockModel, VoltageTable)
         int32_t step;
         uint32_t mv;
         bool in_spec;
-    } cases[] = {{0, 800, true}, {20, 1300, true}, {30, 1550, true}, {31, 1575, false}, {-1, 775, true}};
+    } cases[] = {
+        {0, 800, true}, {20, 1300, true}, {30, 1550, true}, {31, 1575, false}, {-1, 775, true},
+    };
     for (const auto& c : cases) {
         EXPECT_EQ(vddd_millivolts(c.step), c.mv) << c.step;
         EXPECT_EQ(vddd_in_spec(c.step), c.in_spec) << c.step;
@@ -78,7 +80,9 @@ TEST(ClockModel, CpufracSpecRange)
     const struct {
         int32_t cpufrac;
         bool in_spec;
-    } cases[] = {{12, false}, {18, false}, {19, true}, {35, true}, {36, false}};
+    } cases[] = {
+        {12, false}, {18, false}, {19, true}, {35, true}, {36, false},
+    };
     for (const auto& c : cases)
         EXPECT_EQ(cpufrac_in_spec(c.cpufrac), c.in_spec) << c.cpufrac;
 }
@@ -102,9 +106,11 @@ TEST(ClockModel, DividerFactor)
         int32_t div_cpu;
         int32_t frac_en;
         int32_t factor;
-    } cases[] = {{1, INTEGER, 65536},  {6, INTEGER, 10922},     {0, INTEGER, 65536},
-                 {-4, INTEGER, 65536}, {33, FRACTIONAL, 33792}, {63, FRACTIONAL, 64512},
-                 {0, FRACTIONAL, 0},   {48, 2, 49152},          {-1, FRACTIONAL, -1024}};
+    } cases[] = {
+        {1, INTEGER, 65536},  {6, INTEGER, 10922},     {0, INTEGER, 65536},
+        {-4, INTEGER, 65536}, {33, FRACTIONAL, 33792}, {63, FRACTIONAL, 64512},
+        {0, FRACTIONAL, 0},   {48, 2, 49152},          {-1, FRACTIONAL, -1024},
+    };
     for (const auto& c : cases) {
         ClockSettings s = {19, c.div_cpu, c.frac_en, 30};
         EXPECT_EQ(divider_factor(s), c.factor) << c.div_cpu << "/" << c.frac_en;
@@ -126,7 +132,12 @@ TEST(ClockModel, FactoryDefaults)
 TEST(ClockModel, EqualityComparesEveryField)
 {
     const ClockSettings base = {19, 48, 1, 20};
-    const ClockSettings variants[] = {{20, 48, 1, 20}, {19, 49, 1, 20}, {19, 48, 2, 20}, {19, 48, 1, 21}};
+    const ClockSettings variants[] = {
+        {20, 48, 1, 20},
+        {19, 49, 1, 20},
+        {19, 48, 2, 20},
+        {19, 48, 1, 21},
+    };
     EXPECT_TRUE(settings_equal(base, base));
     for (const ClockSettings& v : variants) {
         EXPECT_FALSE(settings_equal(base, v));
@@ -181,21 +192,6 @@ TEST(ClockModel, FailedValidationMessageOutlivesTheCall)
     ASSERT_FALSE(validate_settings(bad, &first));
     ASSERT_FALSE(validate_settings(bad, &second));
     EXPECT_EQ(first, second);
-}
-
-TEST(ClockModel, MinMaxClamp)
-{
-    EXPECT_EQ(min_int(3, 5), 3);
-    EXPECT_EQ(min_int(5, 3), 3);
-    EXPECT_EQ(min_int(-2147483647 - 1, 0), -2147483647 - 1);
-    EXPECT_EQ(max_int(3, 5), 5);
-    EXPECT_EQ(max_int(5, 3), 5);
-    EXPECT_EQ(max_int(-1, -1), -1);
-    const struct {
-        int32_t v, lo, hi, result;
-    } clamps[] = {{5, 0, 10, 5}, {10, 0, 10, 10}, {11, 0, 10, 10}, {-1, 0, 10, 0}, {0, 0, 10, 0}};
-    for (const auto& c : clamps)
-        EXPECT_EQ(clamp_int(c.v, c.lo, c.hi), c.result) << c.v;
 }
 
 }  // namespace

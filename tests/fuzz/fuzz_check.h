@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "text16.h"
+#include "base/text16.h"
 
 typedef std::basic_string<text16> Text;
 

@@ -30,7 +30,7 @@ TEST_F(RegisterTest, UpdateChangesOnlyTheMaskedBits)
         {DIV_CPU_FRAC_EN_ADDRESS, 0xFF, 0x04, 0x00, 0xFB},  // clears bit 2 only
         {DIV_CPU_FRAC_EN_ADDRESS, 0xA1, 0x04, 0xFF, 0xA5},  // value bits outside the mask are ignored
         {CPUFRAC_ADDRESS, 0x93, 0x3F, 0x23, 0xA3},         {VDDD_TRG_ADDRESS, 0xDE, 0x1F, 0x00, 0xC0},
-        {DIV_CPU_ADDRESS, 0x41, 0x3F, 0x41, 0x41},  // written even when nothing changes
+        {DIV_CPU_ADDRESS, 0x41, 0x3F, 0x41, 0x41},  // written even when nothing changes,
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(soc_poke(c.address, c.before));

@@ -5,17 +5,12 @@
 # apply's writes.  Every run
 # has the watcher's deadline, so a hang fails.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/common.sh"
-unset HALYX_SOC DISPLAY WINEPREFIX
-export HALYX_DEVICE="$HALYX_BUILD/concurrent-runs-device"
+source "$(dirname "$0")/../../scripts/e2e.sh" concurrent-runs
+# No display, as at boot: the watcher prints any box a run shows, and there must be none.
+unset DISPLAY WINEPREFIX
 export HALYX_WATCH_TIMEOUT=120
 output=$(mktemp -d)
 trap 'rm -rf "$output"' EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
 
 "$root/halyx-soc" reset >/dev/null || fail "reset"
 profiles="$("$root/halyx" --where)/profiles"

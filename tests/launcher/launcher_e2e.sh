@@ -7,20 +7,16 @@
 # ended says where it hung, with a code of its own.  Every device lives in this test's folder
 # under the build folder.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/common.sh"
-unset HALYX_SOC DISPLAY WINEPREFIX HALYX_DEVICE HALYX_SCREEN HALYX_WATCH_TIMEOUT
+E2E_KEEP_GOING=1
+source "$(dirname "$0")/../../scripts/e2e.sh" launcher-e2e
+# The devices are named relative to the scratch folder below, case by case.
+unset DISPLAY WINEPREFIX HALYX_DEVICE HALYX_SCREEN HALYX_WATCH_TIMEOUT
 scratch="$HALYX_BUILD/launcher-e2e"
 # The device with Wine in it is kept between runs (its creation takes seconds); the rest is new.
 rm -rf "$scratch/fresh" "$scratch/stubs" "$scratch/not-a-folder"
 mkdir -p "$scratch"
 cd "$scratch" || exit 1
 touch not-a-folder
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
 
 # A stand-in for a host command, to put in front of PATH: $1 is its folder, $2 its name, $3 its
 # body.
@@ -134,5 +130,4 @@ expect_failure "the control tool hangs it"           128 "the simulated device h
 "$root/halyx-soc" status | grep -q "last hang        hung at 720.0 MHz, 1.550 V" || fail "no hang in the status"
 "$root/halyx-soc" reset >/dev/null && "$root/halyx-soc" silicon ideal >/dev/null || fail "silicon ideal"
 
-[ $failures = 0 ] || exit 1
-echo "launcher: own failures with their codes and one line, fresh and relative devices, deployment, --log in UTF-8, hangs: passed"
+e2e_end "launcher: own failures with their codes and one line, fresh and relative devices, deployment, --log in UTF-8, hangs: passed"

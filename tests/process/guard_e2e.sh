@@ -4,24 +4,8 @@
 # ended), so the next guarded boot shows its warning, which the owner dismisses with Enter, and
 # ends with 5 without writing a register.  Every wait has a deadline.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/common.sh"
-halyx_test_device guard-e2e-device
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1 i
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-writes() { "$root/halyx-soc" log | grep -c ' <- '; }
+source "$(dirname "$0")/../../scripts/e2e.sh" guard-e2e
+writes() { halyx_soc log | grep -c ' <- '; }
 
 halyx_private_display || fail "no private display"
 "$root/halyx-soc" reset >/dev/null || fail "reset"
@@ -32,7 +16,7 @@ printf 'CPUFRAC=16\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n' >"$folder/profiles/fast.ini"
 
 "$root/halyx" fast /guard &
 boot=$!
-wait_for 1200 grep -qs 'applied, the soak begins' "$folder/halyx.log" || fail "the guarded apply did not reach its soak"
+halyx_wait_for 120 grep -qs 'applied, the soak begins' "$folder/halyx.log" || fail "the guarded apply did not reach its soak"
 [ -f "$folder/halyx.guard" ] || fail "no marker during the soak"
 "$HALYX_WINESERVER" -k   # the device hangs
 wait $boot
@@ -43,13 +27,9 @@ before=$(writes)
 boot=$!
 box=""
 find_box() { box=$(xdotool search --onlyvisible --name '^VireoSPDSET$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
-wait_for 600 find_box || fail "no warning at the next guarded boot"
+halyx_wait_for 60 find_box || fail "no warning at the next guarded boot"
 xdotool windowfocus --sync "$box" key Return
-for ((i = 0; i < 300; i++)); do
-    kill -0 $boot 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 $boot 2>/dev/null && fail "Enter did not close the warning"
+halyx_wait_for 30 halyx_process_ended $boot || fail "Enter did not close the warning"
 wait $boot
 code=$?
 [ $code = 5 ] || fail "exit code $code instead of 5"

@@ -86,7 +86,11 @@ TEST_F(Headless, TuneOpensTheWindowAfterTheApply)
     const struct {
         const wchar_t* arguments;
         uint8_t cpufrac;
-    } cases[] = {{L"/tune", 19}, {L"fast /tune", 16}, {L"-TUNE fast /gui", 16}};
+    } cases[] = {
+        {L"/tune", 19},
+        {L"fast /tune", 16},
+        {L"-TUNE fast /gui", 16},
+    };
     for (const auto& c : cases) {
         soc_reset();
         WatchResult r = program.run_window(c.arguments, L"HalyxTuneWnd", 1);

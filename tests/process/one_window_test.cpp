@@ -45,7 +45,10 @@ TEST_F(OneWindow, ProfileIsAppliedFirstAndAHeadlessApplyIsNotStopped)
 {
     // With the window to follow, the profile is applied before the open window comes to the front;
     // without it, the open window plays no part.
-    const std::pair<const wchar_t*, bool> cases[] = {{L"fast /gui", true}, {L"fast", false}};
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"fast /gui", true},
+        {L"fast", false},
+    };
     for (const auto& c : cases) {
         ASSERT_TRUE(soc_poke(CPUFRAC_ADDRESS, SOC_POWER_ON_CPUFRAC));
         ASSERT_TRUE(open.step_back(WINDOW_MS));

@@ -49,21 +49,6 @@ std::string narrow(const std::wstring& text)
     return out;
 }
 
-std::string read_whole_file(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        bytes.append(chunk, got);
-    CloseHandle(f);
-    return bytes;
-}
-
 void remove_tree(const std::wstring& folder)
 {
     WIN32_FIND_DATAW found;
@@ -102,6 +87,12 @@ DeployedProgram::DeployedProgram(bool with_driver, size_t folder_length)
     }
     // The program and the driver it loads inherit this: hardware of this test's own.
     SetEnvironmentVariableW(L"HALYX_SOC", path(L"soc.state").c_str());
+}
+
+bool DeployedProgram::deploy_as_program(const std::wstring& built_file) const
+{
+    return CopyFileW((build_folder() + L"\\" + built_file).c_str(), path(L"Halyx.exe").c_str(), FALSE) !=
+           FALSE;
 }
 
 bool DeployedProgram::attach_chip() const

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include "test_files.h"
 #include "watch.h"
 
 const DWORD PROGRAM_TIMEOUT_MS = 30000;
@@ -26,6 +27,9 @@ public:
     // the program then opens it without installing it into the shared \Windows folder, so a test
     // that does this may run beside other tests.
     bool register_driver() const;
+    // Puts the build's program of that file name (a build with a stand-in linked in) in the place
+    // of Halyx.exe.
+    bool deploy_as_program(const std::wstring& built_file) const;
     std::wstring path(const std::wstring& name) const { return folder_ + L"\\" + name; }
     void write_file(const std::wstring& name, const std::string& bytes) const;
     std::string read_file(const std::wstring& name) const;
@@ -39,7 +43,6 @@ std::wstring build_folder();
 // The top-level window of that class of the process, or null.  Other test programs on the
 // display have windows of the same classes.
 HWND process_window(DWORD process, const wchar_t* class_name);
-std::string read_whole_file(const std::wstring& path);
 std::string narrow(const std::wstring& text);
 // Removes folder with everything in it.
 void remove_tree(const std::wstring& folder);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "profiles/profile_dir.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "temp_profiles.h"
 
 namespace {
@@ -199,7 +199,11 @@ TEST_F(ProfileDir, ProfilePathRefusesWhatWouldNotFit)
     const struct {
         size_t dir_length;
         bool fits;
-    } cases[] = {{214, true}, {215, false}, {258, false}};
+    } cases[] = {
+        {214, true},
+        {215, false},
+        {258, false},
+    };
     for (const auto& c : cases) {
         std::wstring dir = padded_folder(c.dir_length);
         wcscpy(profiles_dir, dir.c_str());

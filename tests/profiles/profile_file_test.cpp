@@ -94,7 +94,10 @@ TEST(ProfileFormat, ExtremeRecordsAreWrittenWhole)
 {
     const int32_t lowest = -2147483647 - 1;
     const ClockSettings extremes[] = {
-        {lowest, lowest, lowest, lowest}, {1, -1, 1, -1}, {2147483647, 2147483647, 2147483647, 2147483647}};
+        {lowest, lowest, lowest, lowest},
+        {1, -1, 1, -1},
+        {2147483647, 2147483647, 2147483647, 2147483647},
+    };
     for (const ClockSettings& s : extremes) {
         std::string bytes = formatted(s);
         EXPECT_LE(bytes.size(), 187u);
@@ -298,7 +301,11 @@ protected:
         const struct {
             const wchar_t* file;
             const char* bytes;
-        } files[] = {{L"boot.ini", state.ini}, {L"boot.old", state.old_file}, {L"boot.new", state.new_file}};
+        } files[] = {
+            {L"boot.ini", state.ini},
+            {L"boot.old", state.old_file},
+            {L"boot.new", state.new_file},
+        };
         for (const auto& f : files) {
             if (f.bytes != nullptr)
                 write_file(f.file, f.bytes);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "profiles/profile_dir.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "temp_profiles.h"
 #include "test_files.h"
 

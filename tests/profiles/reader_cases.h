@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "clock/clock_model.h"
-#include "text16.h"
+#include "base/text16.h"
 
 struct ReaderCase {
     const char* label;

@@ -72,7 +72,7 @@ TEST(Curve, JoinsItsPointsAndGoesOnWithTheEndSegmentsSlope)
         {1200, 430000}, {1325, 475000}, {1450, 520000},
         {1500, 540000}, {1550, 560000}, {1600, 580000},  // on with the last segment's 0.4 MHz a millivolt
         {1100, 394000},                                  // back with the first segment's 0.36
-        {0, 0},                                          // never below 0 MHz
+        {0, 0},                                          // never below 0 MHz,
     };
     for (const auto& c : cases)
         EXPECT_EQ(soc_curve_khz(EXAMPLE, c.mv), c.khz) << c.mv << " mV";
@@ -165,7 +165,9 @@ TEST(Curve, OnlyCurvesAChipCanHaveAreTaken)
 
 TEST(ErrorRate, TenTimesAsManyForEveryTenthOfTheMargin)
 {
-    const std::pair<double, double> cases[] = {{0.1, 1.0}, {0.2, 10.0}, {0.3, 100.0}, {0.5, 1e4}, {1.0, 1e9}};
+    const std::pair<double, double> cases[] = {
+        {0.1, 1.0}, {0.2, 10.0}, {0.3, 100.0}, {0.5, 1e4}, {1.0, 1e9},
+    };
     for (const auto& c : cases) {
         EXPECT_NEAR(soc_error_rate(SOC_TYPICAL_SILICON, of_margin(c.first)) / c.second, 1.0, 1e-6)
             << c.first << " of the margin";

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 #include "ce_layer.h"
+#include "base/program_folder.h"
 #include "hw/bridge.h"
 #include "records/activity_log.h"
 #include "records/tune_journal.h"

@@ -61,7 +61,7 @@ TEST(SearchRules, TheFastestClockStartsAtTheGridClockNotFasterThanTheStart)
         {{36, 1, 0, 30}, 35},                         // slower than the grid: its slowest
         {{19, 2, 0, 30}, 35},                         // 227.4 MHz
         {{19, 48, 1, 30}, 26},                        // 341.1 MHz: 332.3 is the fastest grid clock below it
-        {{13, 63, 1, 30}, 14},                        // 654.2 MHz: 617.1
+        {{13, 63, 1, 30}, 14},                        // 654.2 MHz: 617.1,
     };
     for (const auto& c : cases)
         EXPECT_TRUE(same(first_search_step(TuneKind::fastest_clock, c.start, 26), grid(c.first, 26)))

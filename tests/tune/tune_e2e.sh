@@ -9,17 +9,10 @@
 # (the search in its third step), tune-hang-found.png (the question at the next start) and
 # tune-result.png (the result behind it).
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/common.sh"
-halyx_test_device tune-e2e-device
+source "$(dirname "$0")/../../scripts/e2e.sh" tune-e2e
 pictures=${TUNE_E2E_PICTURES:-}
-HANG_RED=FF5050   # a hung step on the chart, and the line of the limit under the result
-fail() {
-    echo "FAILED: $*" >&2
-    import -window root "$HALYX_BUILD/tune-e2e-failure.png" 2>/dev/null &&
-        echo "screen: $HALYX_BUILD/tune-e2e-failure.png" >&2
-    exit 1
-}
+# A hung step on the chart, and the line of the limit under the result.
+HANG_RED=$(halyx_colour VALUE_RED)
 within() { halyx_wait_for "$@"; }
 shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 tuning_shown() { [ -n "$(shown Tuning)" ]; }
@@ -57,7 +50,7 @@ within 20 grep -qs '^testing=17,1,0,30' "$folder/halyx.tune" || fail "the third 
 [ -z "$pictures" ] || sleep 3
 picture tune-running.png
 # The step to 576.0 MHz takes the device down with the program.
-within 60 bash -c "! kill -0 $program 2>/dev/null" || fail "the search did not reach the hang"
+within 60 halyx_process_ended $program || fail "the search did not reach the hang"
 wait $program
 code=$?
 [ $code = 128 ] || fail "exit code $code instead of 128 for the hang"
@@ -86,7 +79,7 @@ within 10 bash -c "'$root/halyx-soc' status | grep -Eq '^CPUFRAC .* 17\$'" || fa
 keys_to Tuning Escape
 within 10 bash -c "! xdotool search --onlyvisible --name '^Tuning\$' >/dev/null 2>&1" || fail "Escape did not close the tuning window"
 halyx_click_button Close || fail "no Close button"
-within 30 bash -c "! kill -0 $program 2>/dev/null" || fail "Close did not end the program"
+within 30 halyx_process_ended $program || fail "Close did not end the program"
 wait $program
 code=$?
 [ $code = 0 ] || fail "exit code $code"

@@ -28,14 +28,16 @@ protected:
     static RECT inner() { return {2, 2, W - 2, H - 2}; }
 };
 
-TEST_F(Buttons, StyleTable)
+// Each button as it is painted, pixel for pixel: its face, its raised edge and its caption centred
+// in its colour and font.
+TEST_F(Buttons, EachIdHasItsLook)
 {
     const struct {
         int id;
         const wchar_t* caption;
         COLORREF face, text;
         HFONT font;
-    } rows[] = {
+    } looks[] = {
         {IDC_REFRESH, L"Refresh", RGB(0xC8, 0xDE, 0xF8), BLACK, font_13b},
         {IDC_DEFAULT, L"Default", RGB(0xF8, 0xE2, 0xBC), BLACK, font_13b},
         {IDC_APPLY, L"Apply", GREEN, WHITE, font_16b},
@@ -47,12 +49,19 @@ TEST_F(Buttons, StyleTable)
         {IDC_BENCH_OK, L"OK", GREEN, WHITE, font_16b},
         {999, L"", GetSysColor(COLOR_BTNFACE), BLACK, font_13b},
     };
-    for (const auto& r : rows) {
-        ButtonStyle s = button_style(r.id);
-        EXPECT_STREQ(s.caption, r.caption) << r.id;
-        EXPECT_EQ(s.face, r.face) << r.id;
-        EXPECT_EQ(s.text_colour, r.text) << r.id;
-        EXPECT_EQ(s.font, r.font) << r.id;
+    const RECT all = {0, 0, W, H};
+    for (const auto& look : looks) {
+        Canvas painted(W, H), expected(W, H);
+        paint(&painted, look.id, 0);
+        fill_solid(expected.dc(), all, look.face);
+        draw_raised(expected.dc(), all);
+        draw_text_centred(expected.dc(), look.font, look.text, all, look.caption);
+        GdiFlush();
+        int32_t differ = 0;
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                differ += painted.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0) << look.id;
     }
 }
 

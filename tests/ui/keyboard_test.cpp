@@ -195,7 +195,10 @@ TEST_F(Keyboard, TheSaveDialogTakesTheSameKeys)
     const struct {
         int tabs;
         bool accepted;
-    } presses[] = {{1, true}, {2, false}};  // OK, Cancel
+    } presses[] = {
+        {1, true},
+        {2, false},
+    };  // OK, Cancel
     for (const auto& p : presses) {
         dialog_visits.clear();
         tabs_to_press = p.tabs;

@@ -5,9 +5,9 @@
 #include "ui_fixture.h"
 #include <string>
 #include <vector>
-#include "app/guard.h"
+#include "records/guard.h"
 #include "clock/sliders.h"
-#include "profiles/text.h"
+#include "base/text.h"
 #include "ui/main_layout.h"
 #include "ui/panels.h"
 #include "ui/window_state.h"

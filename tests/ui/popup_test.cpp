@@ -3,7 +3,7 @@
 // open, and not those that wait in the queue when it closes.  Each case queues the input as
 // messages, as a hand faster than the screen leaves it, and counts what happened.
 #include "ui_fixture.h"
-#include "bench/benchmark.h"
+#include "ui/benchmark.h"
 #include "soc/soc.h"
 #include "ui/main_window.h"
 #include "ui/profile_combo.h"
@@ -55,8 +55,10 @@ int popups_closed = 0;
 // after that (one that opened behind the first) is only closed.
 void CALLBACK press_everything_and_close(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND open = save_popup != nullptr ? save_popup : bench.window != nullptr ? bench.window : tuning_window();
-    if (open == nullptr || (open == bench.window && bench_state() != BENCH_OVER))
+    HWND open = save_popup != nullptr         ? save_popup
+                : bench_run.window != nullptr ? bench_run.window
+                                              : tuning_window();
+    if (open == nullptr || (open == bench_run.window && bench_state() != BENCH_OVER))
         return;
     if (popups_closed++ == 0)
         queue_every_control();
@@ -179,7 +181,7 @@ TEST_F(Popups, NothingActsWhileThePopupsAreOpen)
         popup.open();
         pump_until(
             [] {
-                return popups_closed > 0 && save_popup == nullptr && bench.window == nullptr &&
+                return popups_closed > 0 && save_popup == nullptr && bench_run.window == nullptr &&
                        tuning_window() == nullptr;
             },
             10000);

@@ -395,7 +395,10 @@ TEST_F(SaveDialog, ThePopupShowsWhatWillBeSaved)
     const struct {
         int32_t cpufrac_position;
         COLORREF clock;
-    } cases[] = {{16, RGB(0x3C, 0x3C, 0x3C)}, {17, RGB(0xD7, 0x00, 0x00)}};
+    } cases[] = {
+        {16, RGB(0x3C, 0x3C, 0x3C)},
+        {17, RGB(0xD7, 0x00, 0x00)},
+    };
     for (const auto& c : cases) {
         move_slider(0, c.cpufrac_position);
         int32_t coloured = 0;

@@ -11,7 +11,7 @@
 #include "log_lines.h"
 #include "stress_fixture.h"
 #include "test_files.h"
-#include "bench/benchmark.h"
+#include "ui/benchmark.h"
 #include "bench/stress.h"
 #include "profiles/profile_dir.h"
 #include "records/activity_log.h"
@@ -46,11 +46,11 @@ void CALLBACK accept_suggested_name(HWND, UINT, UINT_PTR id, DWORD)
 // Once the benchmark's run is over: its Tune, clicked.
 void CALLBACK press_tune_once_over(HWND, UINT, UINT_PTR id, DWORD)
 {
-    if (bench.window == nullptr || bench_state() != BENCH_OVER ||
-        !IsWindowEnabled(GetDlgItem(bench.window, IDC_BENCH_TUNE)))
+    if (bench_run.window == nullptr || bench_state() != BENCH_OVER ||
+        !IsWindowEnabled(GetDlgItem(bench_run.window, IDC_BENCH_TUNE)))
         return;
     KillTimer(nullptr, id);
-    SendMessageW(GetDlgItem(bench.window, IDC_BENCH_TUNE), BM_CLICK, 0, 0);
+    SendMessageW(GetDlgItem(bench_run.window, IDC_BENCH_TUNE), BM_CLICK, 0, 0);
 }
 
 TEST_F(TuneWindowTest, ItsControlsHaveTheirIdsAndTheCombosTheLengthsShortestFirst)
@@ -364,7 +364,7 @@ TEST_F(TuneWindowTest, TheBenchmarksTuneOpensTheTuningWindow)
     KillTimer(nullptr, tuning_timer);
     KillTimer(nullptr, bench_timer);
     EXPECT_TRUE(tuning_opened);
-    EXPECT_EQ(bench.window, (HWND) nullptr) << "the benchmark's popup closed first";
+    EXPECT_EQ(bench_run.window, (HWND) nullptr) << "the benchmark's popup closed first";
     EXPECT_TRUE(IsWindowEnabled(main_window));
 }
 

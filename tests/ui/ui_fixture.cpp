@@ -1,7 +1,7 @@
 #include "ui_fixture.h"
 #include <algorithm>
 #include <ostream>
-#include "app/startup.h"
+#include "ui/window_state.h"
 #include "hw/bridge.h"
 #include "profiles/profile_dir.h"
 #include "ui/draw.h"

@@ -24,7 +24,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "app/startup.h"
+#include "ui/window_state.h"
 #include "ce_layer.h"
 #include "hw/bridge.h"
 #include "soc/soc.h"

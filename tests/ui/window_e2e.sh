@@ -5,7 +5,7 @@
 # Without a window manager Wine is slow to hand over the focus, so each step waits, with a
 # deadline, for its effect on the screen or the chip.
 set -u
-source "$(dirname "$0")/window_e2e_common.sh" e2e
+source "$(dirname "$0")/../../scripts/e2e.sh" e2e
 
 halyx_private_display 800x480 || fail "no private display"
 halyx_soc reset >/dev/null || fail "reset"
@@ -13,7 +13,7 @@ profiles="$("$root/halyx" --where)/profiles"
 mkdir -p "$profiles"
 rm -f "$profiles"/*.ini
 
-e2e_start_window # X, Y of the 640 x 320 popup
+e2e_start_window # X, Y of the 640 x 320 popup, and the places of its controls
 # A click, as a person makes it, and the wait until the screen has shown its effect.
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; halyx_screen_settled; }
 # The window's state as the screen shows it: a disabled button's face is not on the screen.
@@ -21,8 +21,6 @@ apply_enabled() { halyx_button_centre Apply; }
 apply_disabled() { ! halyx_button_centre Apply; }
 registers_at_540() { halyx_soc status | grep -q "540.0 MHz"; }
 profile_saved() { [ -f "$profiles/e2e fast.ini" ]; }
-# Centres of the children, from the window's layout at 640 x 320.
-CPUFRAC_SLIDER="190 165"; APPLY="568 158"; SAVE="568 200"; REFRESH="568 74"; CLOSE="568 290"; COMBO="300 22"
 
 # CPUFRAC: Home is position 0 (CPUFRAC 35), 19 steps right are CPUFRAC 16 (540 MHz).
 at $CPUFRAC_SLIDER

@@ -9,7 +9,7 @@
 #     that popup.
 # Every step waits, with a deadline, for its effect on the screen or the chip.
 set -u
-source "$(dirname "$0")/window_e2e_common.sh" input-e2e
+source "$(dirname "$0")/../../scripts/e2e.sh" input-e2e
 
 halyx_private_display 800x480 || fail "no private display"
 halyx_soc reset >/dev/null || fail "reset"
@@ -23,11 +23,10 @@ printf 'CPUFRAC=98\r\nDIV_CPU=1\r\nVDDD_TRG=30\r\n' >"$profiles/b2.ini"
 
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 gone() { ! visible "$1"; }
-e2e_start_window # X, Y of the 640 x 320 popup
+e2e_start_window # X, Y of the 640 x 320 popup, and the places of its controls
 halyx_screen_settled
 # A click where the 640 x 320 layout puts a control.
 at() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
-COMBO_ARROW="490 22"; COMBO="300 22"; REFRESH="568 74"; DEFAULT="568 116"; APPLY="568 158"; CLOSE="568 290"
 writes() { halyx_soc log | grep -c ' <- '; }
 registers_at() { halyx_soc status | grep -q "$1 MHz"; }
 apply_enabled() { halyx_button_centre Apply; }

@@ -9,12 +9,8 @@
 # Wine tells every program the size of the display its server started with, so each size needs a
 # server of its own: one scratch device, whose server is ended before the next size.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/common.sh"
-unset HALYX_SOC
-export HALYX_DEVICE="$HALYX_BUILD/placement-device"
-# Every Wine call here, the display's clean-up too, is about the scratch device.
-export WINEPREFIX="$HALYX_DEVICE"
+E2E_KEEP_GOING=1
+source "$(dirname "$0")/../../scripts/e2e.sh" placement
 halyx_wine_env
 capture=$(mktemp --suffix=.rgb)
 launcher_errors=$(mktemp)
@@ -22,13 +18,6 @@ trap 'rm -f "$capture" "$launcher_errors"; halyx_stop_display' EXIT
 
 POPUP_WIDTH=640
 POPUP_HEIGHT=320
-failures=0
-size=""
-
-fail() {
-    echo "FAILED at $size: $*" >&2
-    failures=$((failures + 1))
-}
 
 expect() {  # what, expected, actual
     [ "$2" = "$3" ] || fail "$1 is $3, expected $2"
@@ -51,17 +40,16 @@ diagonal() {
 # Waits (at most $2 seconds) for the process $1 to end; exit_code is its exit code, or "running".
 # Not in a subshell: only this shell can wait for its child.
 wait_for_exit() {
-    local i
     exit_code=running
-    for i in $(seq $(($2 * 10))); do
-        kill -0 "$1" 2>/dev/null || { wait "$1"; exit_code=$?; return; }
-        sleep 0.1
-    done
+    halyx_wait_for "$2" halyx_process_ended "$1" || return
+    wait "$1"
+    exit_code=$?
 }
 
 check_size() {
-    size=$1
+    local size=$1
     local width=${size%x*} height=${size#*x} program window x y large
+    E2E_CONTEXT="at $size"
     halyx_stop_display
     "$HALYX_WINESERVER" -k 2>/dev/null
     "$HALYX_WINESERVER" -w
@@ -72,13 +60,9 @@ check_size() {
     program=$!
     # The probe joins the device's Wine once the run has started it: a Wine process started before
     # would be ended with whatever was left of the previous size's.
-    local facts i
+    local facts
     window=""
-    for i in $(seq 300); do
-        window=$(xdotool search --onlyvisible --name '^VireoSPDSET v1.1$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
+    halyx_wait_main_window $program 2>/dev/null && window=$HALYX_MAIN_WINDOW
     if [ -z "$window" ]; then
         wait_for_exit $program 1
         fail "no X window for the main window within 30 s; ./halyx: $exit_code, $(tr '\r\n' '  ' <"$launcher_errors")"
@@ -131,5 +115,4 @@ check_size() {
 for s in 800x480 480x272 799x600 1024x479; do
     check_size $s
 done
-[ $failures = 0 ] || exit 1
-echo "window placement on each screen size: passed"
+e2e_end "window placement on each screen size: passed"

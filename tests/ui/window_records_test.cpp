@@ -4,7 +4,7 @@
 #include "ui_fixture.h"
 #include "test_files.h"
 #include "records/activity_log.h"
-#include "app/guard.h"
+#include "records/guard.h"
 #include "hw/clock_regs.h"
 #include "soc/soc.h"
 #include "ui/main_window.h"

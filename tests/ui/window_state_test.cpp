@@ -1,7 +1,7 @@
 // The window state after creation and as the sliders move: the registers in the sliders, the
 // pending state on the Apply button, a failed read, the status message and its timer.
 #include "ui_fixture.h"
-#include "app/startup.h"
+#include "ui/window_state.h"
 #include "hw/bridge.h"
 #include "hw/clock_regs.h"
 #include "soc/soc.h"
@@ -156,25 +156,23 @@ TEST_F(WindowState, AListThatHoldsEveryProfileSaysNothing)
     EXPECT_STREQ(status_text, L"");
 }
 
-TEST_F(WindowState, StatusMessageIsCutAndItsTimerRestarts)
+// The real time of a message; status_timer_test restarts it on a shorter one.
+TEST_F(WindowState, StatusMessageIsCutAndGoesAfterItsTime)
 {
     open_window();
     std::wstring long_text(120, L'x');
     show_status(long_text.c_str(), RGB(1, 2, 3));
+    DWORD shown = GetTickCount();
     EXPECT_EQ(std::wstring(status_text), std::wstring(95, L'x'));
     EXPECT_EQ(status_colour, RGB(1, 2, 3));
 
-    DWORD first = GetTickCount();
-    ASSERT_FALSE(pump_until([] { return status_text[0] == 0; }, 2000));
-    show_status(L"second", RGB(4, 5, 6));
-    DWORD second = GetTickCount();
-    ASSERT_TRUE(pump_until([] { return status_text[0] == 0; }, 6000)) << "the message is never cleared";
-    DWORD cleared = GetTickCount();
-    EXPECT_GE(cleared - first, 5800u) << "the first call's timer ended the second message";
-    EXPECT_GE(cleared - second, 3900u);
+    ASSERT_TRUE(pump_until([] { return status_text[0] == 0; }, 2 * STATUS_TIMEOUT_MS))
+        << "the message is never cleared";
+    EXPECT_GE(GetTickCount() - shown, 3900u);
 }
 
-TEST_F(WindowState, ClosingEndsTheLoopAndClosesTheDriver)
+// The driver is start-up's, which closes it after the loop: the window leaves it open.
+TEST_F(WindowState, ClosingEndsTheLoopAndLeavesTheDriverToStartUp)
 {
     for (bool by_button : {true, false}) {
         open_window();
@@ -185,7 +183,7 @@ TEST_F(WindowState, ClosingEndsTheLoopAndClosesTheDriver)
         else
             SendMessageW(main_window, WM_CLOSE, 0, 0);
         EXPECT_FALSE(IsWindow(main_window));
-        EXPECT_EQ(bridge_handle, (HANDLE) nullptr);
+        EXPECT_NE(bridge_handle, (HANDLE) nullptr);
         EXPECT_EQ(run_message_loop(), 0) << "the quit message carries 0";
         close_window();
     }

@@ -1,8 +1,8 @@
-#include "app/guard.h"
+#include "records/guard.h"
 #include "records/activity_log.h"
 #include "records/program_files.h"
 #include "profiles/profile_name.h"
-#include "profiles/text.h"
+#include "base/text.h"
 
 wchar_t guard_marker_path[MAX_PATH] = L"";
 

@@ -2,7 +2,7 @@
 // case of the ASCII letters.  Pure, safe on any thread.
 #pragma once
 #include <cstdint>
-#include "text16.h"
+#include "base/text16.h"
 
 // Units before the terminator.
 int32_t text_length(const text16* text);

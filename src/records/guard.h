@@ -30,5 +30,5 @@ bool remove_guard_marker();
 // window then shows GUARD_CLEARED_STATUS with that name in amber until the owner's next action.
 bool take_guard_marker(wchar_t* profile);
 
-// Short enough for a 40-character name beside the badges of the large screen.
+// Short enough for a name of PROFILE_NAME_MAX characters beside the badges of the large screen.
 const wchar_t GUARD_CLEARED_STATUS[] = L"Start-up apply of \"%s\" is on again.";

@@ -1,4 +1,4 @@
-#include "profiles/text.h"
+#include "base/text.h"
 
 int32_t text_length(const text16* text)
 {

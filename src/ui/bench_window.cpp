@@ -1,6 +1,6 @@
-#include "bench/bench_window.h"
-#include "app/startup.h"
-#include "bench/benchmark.h"
+#include "ui/bench_window.h"
+#include "ui/window_state.h"
+#include "ui/benchmark.h"
 #include "clock/clock_format.h"
 #include "ui/buttons.h"
 #include "ui/control_ids.h"
@@ -9,18 +9,7 @@
 const wchar_t BENCH_STRIP_TITLE[] = L"BENCHMARK  -  pi 10000 digits";
 const wchar_t RUNNING_CAPTION[] = L"Running...";
 
-const COLORREF PANEL_DARK = RGB(0x08, 0x10, 0x1E);
-const COLORREF VALUE_GREEN = RGB(0x5A, 0xFF, 0x78);
-const COLORREF VALUE_RED = RGB(0xFF, 0x5A, 0x5A);
-const COLORREF VDDD_CYAN = RGB(0x6E, 0xE1, 0xFF);
-const COLORREF LABEL_BLUE = RGB(0x78, 0xA0, 0xCD);
-const COLORREF GREY_TEXT = RGB(0x3C, 0x3C, 0x3C);
-const COLORREF FAILURE_RED = RGB(0xD7, 0x00, 0x00);
-
 // The running view.
-const COLORREF WAIT_BLUE = RGB(0x00, 0x28, 0x8C);
-const COLORREF CELL_HEAD = RGB(0x28, 0x78, 0xD2);
-const COLORREF CELL_FADED = RGB(0xC8, 0xE1, 0xFA);
 const RECT WAIT_LINE = {0, 44, 0, 84};
 const RECT CALC_LINE = {0, 88, 0, 106};
 const RECT ELAPSED_LINE = {0, 150, 0, 184};
@@ -53,13 +42,6 @@ const int32_t VALUE_Y = 52;
 const int32_t CLOCK_X = 24;
 const int32_t UNIT_GAP = 4;
 const int32_t TIME_X = 14;  // from the split
-const COLORREF NA_GREY = RGB(0xC8, 0xC8, 0xC8);
-const COLORREF TIME_FACE = RGB(0xFF, 0xFA, 0xE1);
-const COLORREF TIME_LABEL = RGB(0x78, 0x5A, 0x00);
-const COLORREF TIME_VALUE = RGB(0x6E, 0x32, 0x00);
-const COLORREF EXCERPT_LABEL = RGB(0x00, 0x28, 0x6E);
-const COLORREF VERDICT_GREEN = RGB(0x00, 0x96, 0x28);
-const COLORREF DIGEST_GREEN = RGB(0x00, 0x5A, 0x00);
 const int32_t EXCERPTS_TOP = 88;
 const int32_t EXCERPT_TEXT_INSET = 6;  // from the box's left edge
 const int32_t EXCERPT_PADDING = 6;     // of the box's height beyond the font's
@@ -135,8 +117,8 @@ static void clock_texts(const ClockSettings& s, wchar_t* mhz, wchar_t* volts)
     format_vddd(volts, s.vddd_trg);
 }
 
-// The group of four lit cells moves one cell every 500 ms, runs out at the right end and
-// starts again at cell 0: a cycle of 18 steps.
+// The group of CELL_TRAIL lit cells moves one cell every CELL_STEP_MS, runs out at the right end
+// and starts again at cell 0: a cycle of CELL_CYCLE steps.
 static void draw_progress_cells(HDC dc, int32_t width, uint32_t elapsed)
 {
     int32_t head = static_cast<int32_t>((elapsed / CELL_STEP_MS) % CELL_CYCLE);
@@ -146,14 +128,14 @@ static void draw_progress_cells(HDC dc, int32_t width, uint32_t elapsed)
             continue;
         RECT cell = progress_cell(width, i);
         fill_solid_ltrb(dc, cell.left, cell.top, cell.right, cell.bottom,
-                        blend_colour(CELL_HEAD, CELL_FADED, d, CELL_TRAIL));
+                        blend_colour(TITLE_LIGHT, CELL_FADED, d, CELL_TRAIL));
     }
 }
 
 void paint_running_view(HDC dc, const RECT& client, uint32_t now)
 {
     int32_t w = client.right;
-    uint32_t e = now - bench.start_tick;
+    uint32_t e = now - bench_run.start_tick;
     wchar_t line[LINE_UNITS];
     draw_text_centred(dc, font_27b, WAIT_BLUE, across(WAIT_LINE, w), L"Please wait...");
     wsprintfW(line, L"Calculating %d digits of pi", BENCH_DIGITS);
@@ -166,13 +148,13 @@ void paint_running_view(HDC dc, const RECT& client, uint32_t now)
     wsprintfW(line, L"Elapsed  %u.%u s", e / 1000, (e % 1000) / 100);
     draw_text_centred(dc, font_21b, BLACK, across(ELAPSED_LINE, w), line);
 
-    if (bench.settings_read == 1) {
+    if (bench_run.settings_read == 1) {
         RECT settings = {SETTINGS_INSET, SETTINGS_TOP, w - SETTINGS_INSET, SETTINGS_BOTTOM};
-        sunken_box(dc, settings, PANEL_DARK);
+        sunken_box(dc, settings, STATUS_FACE);
         wchar_t mhz[CLOCK_TEXT_UNITS], volts[CLOCK_TEXT_UNITS];
-        clock_texts(bench.clock_at_start, mhz, volts);
+        clock_texts(bench_run.clock_at_start, mhz, volts);
         wsprintfW(line, L"CPU %s MHz     VDDD %s V", mhz, volts);
-        draw_text_centred(dc, font_13b, VALUE_GREEN, settings, line);
+        draw_text_centred(dc, font_13b, CLOCK_GREEN, settings, line);
     }
 }
 
@@ -190,18 +172,18 @@ static void draw_value_with_unit(HDC dc, COLORREF colour, int32_t x, const wchar
 
 static void draw_clock_box(HDC dc, const BenchLayout& l)
 {
-    sunken_box(dc, l.clock_box, PANEL_DARK);
-    if (bench.settings_read != 1) {
+    sunken_box(dc, l.clock_box, STATUS_FACE);
+    if (bench_run.settings_read != 1) {
         draw_text_centred(dc, font_13b, NA_GREY, l.clock_box, L"clock: n/a");
         return;
     }
-    const ClockSettings& s = bench.clock_at_start;
+    const ClockSettings& s = bench_run.clock_at_start;
     wchar_t mhz[CLOCK_TEXT_UNITS], volts[CLOCK_TEXT_UNITS];
     clock_texts(s, mhz, volts);
-    draw_text_at(dc, font_11b, LABEL_BLUE, CLOCK_X, LABEL_Y, L"CPU CLOCK");
-    draw_value_with_unit(dc, settings_in_spec(s) ? VALUE_GREEN : VALUE_RED, CLOCK_X, mhz, L"MHz");
-    draw_text_at(dc, font_11b, LABEL_BLUE, l.vddd_x, LABEL_Y, L"VDDD");
-    draw_value_with_unit(dc, vddd_in_spec(s.vddd_trg) ? VDDD_CYAN : VALUE_RED, l.vddd_x, volts, L"V");
+    draw_text_at(dc, font_11b, STATUS_LABEL, CLOCK_X, LABEL_Y, L"CPU CLOCK");
+    draw_value_with_unit(dc, settings_in_spec(s) ? CLOCK_GREEN : BENCH_VALUE_RED, CLOCK_X, mhz, L"MHz");
+    draw_text_at(dc, font_11b, STATUS_LABEL, l.vddd_x, LABEL_Y, L"VDDD");
+    draw_value_with_unit(dc, vddd_in_spec(s.vddd_trg) ? VDDD_CYAN : BENCH_VALUE_RED, l.vddd_x, volts, L"V");
 }
 
 static void draw_time_box(HDC dc, const BenchLayout& l)
@@ -210,7 +192,7 @@ static void draw_time_box(HDC dc, const BenchLayout& l)
     int32_t x = l.split + TIME_X;
     draw_text_at(dc, font_11b, TIME_LABEL, x, LABEL_Y, L"TIME");
     wchar_t time[LINE_UNITS];
-    wsprintfW(time, L"%u.%03u s", bench.elapsed_ms / 1000, bench.elapsed_ms % 1000);
+    wsprintfW(time, L"%u.%03u s", bench_run.elapsed_ms / 1000, bench_run.elapsed_ms % 1000);
     draw_text_at(dc, font_21b, TIME_VALUE, x, VALUE_Y, time);
 }
 
@@ -219,21 +201,21 @@ static int32_t draw_excerpt(HDC dc, int32_t width, int32_t y, const wchar_t* lab
 {
     int32_t hl = 0, hm = 0;
     text_metrics(dc, font_11b, &hl, nullptr);
-    text_metrics(dc, bench.mono_font, &hm, nullptr);
-    draw_text_at(dc, font_11b, EXCERPT_LABEL, MARGIN, y, label);
+    text_metrics(dc, bench_run.mono_font, &hm, nullptr);
+    draw_text_at(dc, font_11b, CARD_VALUE, MARGIN, y, label);
     y += hl + 1;
     RECT box = {MARGIN, y, width - MARGIN, y + hm + EXCERPT_PADDING};
     sunken_box(dc, box, GetSysColor(COLOR_WINDOW));
-    draw_text_at(dc, bench.mono_font, BLACK, MARGIN + EXCERPT_TEXT_INSET, y + 3, text);
+    draw_text_at(dc, bench_run.mono_font, BLACK, MARGIN + EXCERPT_TEXT_INSET, y + 3, text);
     return box.bottom;
 }
 
 void paint_result_view(HDC dc, const RECT& client)
 {
     int32_t w = client.right;
-    if (bench.result == 0) {
+    if (bench_run.result == 0) {
         RECT failure = {MARGIN, FAILURE_TOP, w - MARGIN, FAILURE_BOTTOM};
-        raised_box(dc, failure, FAILURE_RED);
+        raised_box(dc, failure, WARNING_RED);
         draw_text_centred(dc, font_21b, WHITE, failure, L"Mantis_Compute failed");
         return;
     }
@@ -241,22 +223,22 @@ void paint_result_view(HDC dc, const RECT& client)
     draw_clock_box(dc, l);
     draw_time_box(dc, l);
 
-    int32_t y = draw_excerpt(dc, w, EXCERPTS_TOP, L"HEAD", bench.head_text) + 3;
-    y = draw_excerpt(dc, w, y, L"TAIL", bench.tail_text) + 5;
+    int32_t y = draw_excerpt(dc, w, EXCERPTS_TOP, L"HEAD", bench_run.head_text) + 3;
+    y = draw_excerpt(dc, w, y, L"TAIL", bench_run.tail_text) + 5;
 
-    bool match = bench.digest_match == 1;
+    bool match = bench_run.digest_match == 1;
     RECT verdict = {MARGIN, y, w - MARGIN, y + VERDICT_HEIGHT};
-    raised_box(dc, verdict, match ? VERDICT_GREEN : FAILURE_RED);
+    raised_box(dc, verdict, match ? VERDICT_GREEN : WARNING_RED);
     draw_text_centred(dc, font_16b, WHITE, verdict, match ? L"SHA-256 MATCH" : L"SHA-256 MISMATCH");
     y += VERDICT_HEIGHT + 3;
 
     int32_t hm = 0;
-    text_metrics(dc, bench.mono_font, &hm, nullptr);
+    text_metrics(dc, bench_run.mono_font, &hm, nullptr);
     wchar_t line[LINE_UNITS];
-    wsprintfW(line, L"calc %s", bench.digest_hex);
-    draw_text_at(dc, bench.mono_font, match ? DIGEST_GREEN : FAILURE_RED, MARGIN, y, line);
+    wsprintfW(line, L"calc %s", bench_run.digest_hex);
+    draw_text_at(dc, bench_run.mono_font, match ? DIGEST_GREEN : WARNING_RED, MARGIN, y, line);
     wsprintfW(line, L"ref  %s", REFERENCE_DIGEST);
-    draw_text_at(dc, bench.mono_font, GREY_TEXT, MARGIN, y + hm, line);
+    draw_text_at(dc, bench_run.mono_font, GREY_TEXT, MARGIN, y + hm, line);
 }
 
 void paint_bench(HDC dc, const RECT& client, uint32_t now)
@@ -272,8 +254,8 @@ void paint_bench(HDC dc, const RECT& client, uint32_t now)
 static void create_button(HWND window, int id, const wchar_t* caption, const RECT& r)
 {
     CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_OWNERDRAW,
-                    r.left, r.top, r.right - r.left, r.bottom - r.top, window,
-                    reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), app_instance, nullptr);
+                    r.left, r.top, r.right - r.left, r.bottom - r.top, window, control_id(id), app_instance,
+                    nullptr);
 }
 
 static LRESULT on_create(HWND window)
@@ -303,8 +285,7 @@ static LRESULT on_draw_item(LPARAM lparam)
 {
     const DRAWITEMSTRUCT& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
     bool running = bench_state() == BENCH_RUNNING && item.CtlID == static_cast<UINT>(IDC_BENCH_OK);
-    draw_owner_button(item, running ? RUNNING_CAPTION : nullptr);
-    return 1;
+    return on_owner_draw(lparam, running ? RUNNING_CAPTION : nullptr);
 }
 
 static LRESULT on_timer(HWND window, WPARAM wparam)

@@ -14,7 +14,7 @@ const UINT PROGRESS_PERIOD_MS = 500;
 const int32_t BENCH_POPUP_WIDTH_MAX = 600;
 const int32_t BENCH_POPUP_HEIGHT_MAX = 280;
 
-const LONG BENCH_RESET = 0;
+const LONG BENCH_NOT_STARTED = 0;
 const LONG BENCH_RUNNING = 1;
 const LONG BENCH_OVER = 2;
 
@@ -23,7 +23,7 @@ const int32_t EXCERPT_UNITS = 80;
 // One run.  While the worker computes it alone writes digits, elapsed_ms, result, digest_match,
 // digest_hex and, last of all, state; the UI thread reads those only once it sees state 2.
 struct BenchmarkState {
-    LONG state;             // BENCH_RESET, BENCH_RUNNING or BENCH_OVER; read it with bench_state()
+    LONG state;             // BENCH_NOT_STARTED, BENCH_RUNNING or BENCH_OVER; read it with bench_state()
     uint32_t start_tick;    // tick at the start, for the elapsed time while running
     uint32_t elapsed_ms;    // duration of the library call alone
     uint16_t result;        // low 16 bits of the library's result; 0 is a failure
@@ -37,7 +37,7 @@ struct BenchmarkState {
     HFONT mono_font;  // the digest lines' font, owned by the run
 };
 
-extern BenchmarkState bench;
+extern BenchmarkState bench_run;
 // What Mantis_Compute fills; the first BENCH_DIGITS bytes are the digit characters.
 extern uint8_t digits[DIGIT_BUFFER_BYTES];
 // Ends the run's nested message loop.
@@ -52,7 +52,7 @@ void build_excerpts();
 // Enter and Escape close the popup once the run is over.
 bool bench_key_filter(const MSG& message);
 
-// bench.state with acquire ordering: what the worker wrote before it is visible after it.
+// bench_run.state with acquire ordering: what the worker wrote before it is visible after it.
 LONG bench_state();
 
 // The popup's size for the main window's client rectangle.

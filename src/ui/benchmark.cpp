@@ -1,11 +1,11 @@
-#include "bench/benchmark.h"
+#include "ui/benchmark.h"
 #include "records/activity_log.h"
-#include "app/startup.h"
-#include "bench/bench_window.h"
+#include "ui/bench_window.h"
 #include "bench/sha256.h"
 #include "hw/bridge.h"
 #include "hw/clock_regs.h"
-#include "profiles/text.h"
+#include "base/integers.h"
+#include "base/text.h"
 #include "ui/control_ids.h"
 #include "ui/draw.h"
 #include "ui/modal.h"
@@ -13,7 +13,7 @@
 #include "ui/tune_window.h"
 #include "ui/window_state.h"
 
-BenchmarkState bench;
+BenchmarkState bench_run;
 uint8_t digits[DIGIT_BUFFER_BYTES];
 volatile uint8_t close_requested = 0;
 // The popup was closed with Tune: the tuning window opens once it has gone.
@@ -59,17 +59,17 @@ static bool load_library()
 static HWND popup_for_worker()
 {
     return static_cast<HWND>(InterlockedCompareExchangePointer(
-        reinterpret_cast<PVOID volatile*>(&bench.window), nullptr, nullptr));
+        reinterpret_cast<PVOID volatile*>(&bench_run.window), nullptr, nullptr));
 }
 
 static void publish_state(LONG state)
 {
-    InterlockedExchange(&bench.state, state);
+    InterlockedExchange(&bench_run.state, state);
 }
 
 LONG bench_state()
 {
-    return InterlockedCompareExchange(&bench.state, 0, 0);
+    return InterlockedCompareExchange(&bench_run.state, 0, 0);
 }
 
 DWORD WINAPI benchmark_worker(LPVOID)
@@ -78,10 +78,10 @@ DWORD WINAPI benchmark_worker(LPVOID)
     run_verified(mantis.compute, digits, &run);
     release_library();
 
-    bench.elapsed_ms = run.elapsed_ms;
-    bench.result = run.result;
-    bench.digest_match = run.digest_match ? 1 : 0;
-    copy_bounded(bench.digest_hex, run.digest_hex, DIGEST_TEXT_UNITS);
+    bench_run.elapsed_ms = run.elapsed_ms;
+    bench_run.result = run.result;
+    bench_run.digest_match = run.digest_match ? 1 : 0;
+    copy_bounded(bench_run.digest_hex, run.digest_hex, DIGEST_TEXT_UNITS);
     publish_state(BENCH_OVER);
     // After a quit the popup is gone and its handle cleared; nobody waits for the message then.
     HWND popup = popup_for_worker();
@@ -110,9 +110,9 @@ static bool start_worker(bool* loaded)
 // The same ending as a failed library call, at once.
 static void fail_at_once()
 {
-    bench.result = 0;
+    bench_run.result = 0;
     publish_state(BENCH_OVER);
-    PostMessageW(bench.window, WM_BENCH_DONE, 0, 0);
+    PostMessageW(bench_run.window, WM_BENCH_DONE, 0, 0);
 }
 
 // Ten groups of five digit bytes, each widened to one unit, with a blank between groups.
@@ -130,10 +130,10 @@ static void write_groups(wchar_t* out, const uint8_t* bytes)
 void build_excerpts()
 {
     // The head reads as a number whatever the library put first.
-    bench.head_text[0] = L'3';
-    bench.head_text[1] = L'.';
-    write_groups(bench.head_text + 2, digits + HEAD_FIRST);
-    write_groups(bench.tail_text, digits + TAIL_FIRST);
+    bench_run.head_text[0] = L'3';
+    bench_run.head_text[1] = L'.';
+    write_groups(bench_run.head_text + 2, digits + HEAD_FIRST);
+    write_groups(bench_run.tail_text, digits + TAIL_FIRST);
 }
 
 bool bench_key_filter(const MSG& message)
@@ -143,7 +143,7 @@ bool bench_key_filter(const MSG& message)
     if (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE)
         return false;
     // Enter on Tune presses it, as on any focused button.
-    if (message.wParam == VK_RETURN && message.hwnd == GetDlgItem(bench.window, IDC_BENCH_TUNE))
+    if (message.wParam == VK_RETURN && message.hwnd == GetDlgItem(bench_run.window, IDC_BENCH_TUNE))
         return false;
     close_requested = 1;
     return true;
@@ -180,43 +180,43 @@ static HFONT choose_mono_font(int32_t popup_width)
 // The popup is in front: it paints at once, its progress moves, and the worker starts.
 static void popup_opened(HWND popup)
 {
-    bench.window = popup;
+    bench_run.window = popup;
     UpdateWindow(popup);
     SetTimer(popup, PROGRESS_TIMER, PROGRESS_PERIOD_MS, nullptr);
     // The running view's elapsed time counts from here.
-    bench.start_tick = GetTickCount();
+    bench_run.start_tick = GetTickCount();
     if (!start_worker(&run_holds_library))
         fail_at_once();
 }
 
 void run_benchmark()
 {
-    ZeroMemory(&bench, sizeof bench);
+    ZeroMemory(&bench_run, sizeof bench_run);
     close_requested = 0;
     tune_asked = false;
     ClockSettings read;
     if (read_clock_settings(&read)) {
-        bench.clock_at_start = read;
-        bench.settings_read = 1;
+        bench_run.clock_at_start = read;
+        bench_run.settings_read = 1;
     }
 
     RECT client = {0, 0, 0, 0};
     GetClientRect(main_window, &client);
     SIZE size = bench_popup_size(client);
-    bench.mono_font = choose_mono_font(size.cx);
+    bench_run.mono_font = choose_mono_font(size.cx);
 
     publish_state(BENCH_RUNNING);
-    bench.start_tick = GetTickCount();
+    bench_run.start_tick = GetTickCount();
     run_holds_library = false;
     PopupSpec popup = {BENCH_WINDOW_CLASS, BENCH_TITLE,      size.cx,     size.cy,
                        &close_requested,   bench_key_filter, popup_opened};
     if (run_popup(popup)) {
-        InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&bench.window), nullptr);
+        InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&bench_run.window), nullptr);
         if (run_holds_library)
             release_library();
     }
-    DeleteObject(bench.mono_font);
-    bench.mono_font = nullptr;
+    DeleteObject(bench_run.mono_font);
+    bench_run.mono_font = nullptr;
     if (tune_asked)
         open_tuning_window();
 }
@@ -227,10 +227,10 @@ LRESULT on_bench_done(HWND window)
     if (bench_state() != BENCH_OVER)
         return 0;
     KillTimer(window, PROGRESS_TIMER);
-    if (bench.result != 0)
+    if (bench_run.result != 0)
         build_excerpts();
-    log_benchmark(bench.result != 0, bench.elapsed_ms, bench.digest_match != 0,
-                  bench.settings_read != 0 ? &bench.clock_at_start : nullptr);
+    log_benchmark(bench_run.result != 0, bench_run.elapsed_ms, bench_run.digest_match != 0,
+                  bench_run.settings_read != 0 ? &bench_run.clock_at_start : nullptr);
     EnableWindow(GetDlgItem(window, IDC_BENCH_TUNE), TRUE);
     EnableWindow(GetDlgItem(window, IDC_BENCH_OK), TRUE);
     InvalidateRect(window, nullptr, FALSE);
