@@ -20,6 +20,8 @@ const wchar_t USAGE_TEXT[] = L"Halyx.exe [profile] [/gui]\n"
                              L"  /tune   : open the window with the tuning window over it\n"
                              L"  (none)  : just open the window\n";
 
+const wchar_t COPY_FAILED_TEXT[] = L"Failed to copy Hwbridge.dll to \\Windows.";
+const wchar_t REGISTER_FAILED_TEXT[] = L"Failed to register Hwbridge driver.";
 const wchar_t DRIVER_FAILED_TEXT[] =
     L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.";
 
@@ -64,8 +66,15 @@ int app_main(HINSTANCE instance, const wchar_t* text)
     init_tune_journal();
     if (command.guard && guard_skips_apply(command.profile))
         return EXIT_GUARD_SKIPPED;
-    if (!bridge_start()) {
-        // One box, whichever step of installing or opening failed.
+    BridgeInstall install = BridgeInstall::registered;
+    bool opened = bridge_start(&install);
+    // The step of the installation that failed is told first; then, when the device does not
+    // open, what to do about it.
+    if (install == BridgeInstall::copy_failed)
+        message_box(COPY_FAILED_TEXT, L"Error", MB_OK | MB_ICONERROR);
+    else if (install == BridgeInstall::register_failed)
+        message_box(REGISTER_FAILED_TEXT, L"Error", MB_OK | MB_ICONERROR);
+    if (!opened) {
         if (command.profile[0] != 0)
             log_startup_apply(command.profile, command.guard, EXIT_DRIVER_NOT_OPEN, nullptr,
                               DRIVER_FAILED_TEXT);

@@ -32,22 +32,22 @@ static bool register_driver(const wchar_t* library)
     return device != nullptr && device != INVALID_HANDLE_VALUE;
 }
 
-bool bridge_install()
+BridgeInstall bridge_install()
 {
     if (bridge_probe())
-        return true;
+        return BridgeInstall::registered;
 
     wchar_t source[MAX_PATH];
     exe_directory(source);
     bool copied = append_path(source, DRIVER_FILE) && CopyFileW(source, INSTALLED_DRIVER, FALSE);
     if (!copied && GetFileAttributesW(INSTALLED_DRIVER) == INVALID_FILE_ATTRIBUTES)
-        return false;
+        return BridgeInstall::copy_failed;
 
     if (register_driver(INSTALLED_DRIVER) || register_driver(DRIVER_LIBRARY))
-        return true;
+        return BridgeInstall::registered;
     // A second Halyx started at the same moment (at boot) may have registered the driver since
     // the probe above; the name is then taken, and the device is there to open.
-    return bridge_probe();
+    return bridge_probe() ? BridgeInstall::registered : BridgeInstall::register_failed;
 }
 
 bool bridge_open()
@@ -57,11 +57,11 @@ bool bridge_open()
     return bridge_handle != nullptr;
 }
 
-bool bridge_start()
+bool bridge_start(BridgeInstall* install)
 {
     // The open is tried even after a failed install: a device that another start registered
     // meanwhile still opens.
-    bridge_install();
+    *install = bridge_install();
     return bridge_open();
 }
 

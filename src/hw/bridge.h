@@ -11,13 +11,16 @@ extern HANDLE bridge_handle;
 
 // True when "HWB0:" opens (it is closed again at once).
 bool bridge_probe();
+// What bridge_install did: the driver is there, or the step that failed (the program entry tells
+// the user which).
+enum class BridgeInstall { registered, copy_failed, register_failed };
 // Copies the driver from the executable's folder to "\Windows" and registers it, unless the
-// device opens already.  True when it is registered afterwards.
-bool bridge_install();
+// device opens already.  A copy that fails stops it, unless an installed copy is there to use.
+BridgeInstall bridge_install();
 // Opens the device once and keeps the handle; true while it is open.
 bool bridge_open();
-// bridge_install, then bridge_open; true when the driver is open.
-bool bridge_start();
+// bridge_install (what it did in `install`), then bridge_open; true when the driver is open.
+bool bridge_start(BridgeInstall* install);
 // Closes the handle if one is open.
 void bridge_close();
 

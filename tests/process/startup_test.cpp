@@ -20,12 +20,14 @@ void expect_box(const MessageBoxSeen& box, const wchar_t* caption, const wchar_t
     EXPECT_STREQ(box.text, text);
 }
 
-// One box, start-up's, whichever step of installing or opening the driver failed; exit code 2.
-void expect_driver_not_opened(const WatchResult& r)
+// The step of the installation that failed, then start-up's box for the device that does not
+// open; exit code 2.
+void expect_driver_not_opened(const WatchResult& r, const wchar_t* install_message)
 {
     EXPECT_EQ(r.exit_code, 2u);
-    ASSERT_EQ(r.box_count, 1);
-    expect_box(r.boxes[0], L"Error", L"error",
+    ASSERT_EQ(r.box_count, 2);
+    expect_box(r.boxes[0], L"Error", L"error", install_message);
+    expect_box(r.boxes[1], L"Error", L"error",
                L"Failed to load/open the Hwbridge driver.\nMake sure Hwbridge.dll is next to this exe.");
 }
 
@@ -52,12 +54,12 @@ TEST(Startup, UnknownSwitchShowsTheUsageAndEndsWithOne)
     }
 }
 
-TEST(Startup, MissingDriverIsReportedOnceAndEndsWithTwo)
+TEST(Startup, MissingDriverIsReportedTwiceAndEndsWithTwo)
 {
     DeployedProgram program(false);
     DeleteFileW(INSTALLED_DRIVER);
     WatchResult r = program.run(L"");
-    expect_driver_not_opened(r);
+    expect_driver_not_opened(r, L"Failed to copy Hwbridge.dll to \\Windows.");
     // The folder for profiles is made before the driver is tried.
     EXPECT_NE(GetFileAttributesW(program.path(L"profiles").c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -116,7 +118,7 @@ TEST(Startup, DriverThatCannotBeRegisteredEndsWithTwo)
     DeployedProgram program(false);
     HeldInstalledDriver held;
     WatchResult r = program.run(L"");
-    expect_driver_not_opened(r);
+    expect_driver_not_opened(r, L"Failed to register Hwbridge driver.");
 }
 
 TEST(Startup, FolderTooLongForTheDriverPathIsRefused)
@@ -127,7 +129,7 @@ TEST(Startup, FolderTooLongForTheDriverPathIsRefused)
     ASSERT_EQ(program.path(L"").size(), folder_length + 1);
     DeleteFileW(INSTALLED_DRIVER);
     WatchResult r = program.run(L"");
-    expect_driver_not_opened(r);
+    expect_driver_not_opened(r, L"Failed to copy Hwbridge.dll to \\Windows.");
 
     // With a driver installed by an earlier run the program goes on with it; the profile's path
     // does not fit either, so the profile cannot be found.
