@@ -319,7 +319,10 @@ halyx_wait_main_window() {
     halyx_wait_for 30 halyx_main_window_shown_or_ended
     halyx_main_window_shown && return 0
     if halyx_process_ended "$program"; then
-        echo "halyx: the program ended before its window opened" >&2
+        local code
+        wait "$program" 2>/dev/null
+        code=$?
+        echo "halyx: the program ended before its window opened (exit $code)" >&2
     else
         echo "halyx: no main window within 30 s" >&2
     fi

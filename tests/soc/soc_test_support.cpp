@@ -79,6 +79,7 @@ bool run_program(const std::wstring& command_line, std::string* output, DWORD* e
     std::wstring line = command_line;
     BOOL started =
         CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    const DWORD start_error = started ? ERROR_SUCCESS : GetLastError();
     CloseHandle(write_end);
     if (error_write != nullptr)
         CloseHandle(error_write);
@@ -100,8 +101,10 @@ bool run_program(const std::wstring& command_line, std::string* output, DWORD* e
     CloseHandle(read_end);
     if (error_read != nullptr)
         CloseHandle(error_read);
-    if (!started)
+    if (!started) {
+        SetLastError(start_error);
         return false;
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, exit_code);
     if (process_id != nullptr)

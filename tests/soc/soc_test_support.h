@@ -15,7 +15,8 @@ std::wstring binary_folder();
 
 // Runs a command line to its end with this process's environment; its standard output, and
 // its exit code, and the id it ran under, and, when `errors` is given, its standard error
-// (otherwise it goes to this process's).  False when it cannot be started.
+// (otherwise it goes to this process's).  False when it cannot be started, with the reason in
+// GetLastError.
 bool run_program(const std::wstring& command_line, std::string* output, DWORD* exit_code,
                  DWORD* process_id = nullptr, std::string* errors = nullptr);
 

@@ -25,8 +25,8 @@ ToolRun halyx_soc(const std::wstring& arguments)
 {
     ToolRun run = {0xFFFFFFFF, "", ""};
     std::wstring line = L"\"" + binary_folder() + L"\\halyx-soc.exe\" " + arguments;
-    EXPECT_TRUE(run_program(line, &run.output, &run.exit_code, nullptr, &run.errors))
-        << "cannot start halyx-soc.exe";
+    bool started = run_program(line, &run.output, &run.exit_code, nullptr, &run.errors);
+    EXPECT_TRUE(started) << "cannot start halyx-soc.exe: error " << GetLastError();
     return run;
 }
 
