@@ -12,22 +12,6 @@
 
 namespace {
 
-void set_shift(bool down)
-{
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
-// A key pressed and let go, as it reaches the focused window.
-void press(WPARAM key)
-{
-    PostMessageW(FocusRecorder::given(), WM_KEYDOWN, key, 1);
-    PostMessageW(FocusRecorder::given(), WM_KEYUP, key, 0xC0000001);
-    pump_messages();
-}
-
 void give_focus(HWND control)
 {
     SetFocus(control);
@@ -53,7 +37,7 @@ protected:
         set_shift(backwards);
         std::vector<HWND> visited;
         for (int i = 0; i < 12; ++i) {
-            press(VK_TAB);
+            tap_key(VK_TAB);
             visited.push_back(FocusRecorder::given());
             if (FocusRecorder::given() == from)
                 break;
@@ -89,15 +73,15 @@ TEST_F(Keyboard, ArrowsStillMoveAFocusedSliderAndNothingElse)
 {
     const int32_t home = position(0);
     give_focus(sliders[0]);
-    press(VK_LEFT);
+    tap_key(VK_LEFT);
     EXPECT_EQ(position(0), home - 1);
-    press(VK_RIGHT);
+    tap_key(VK_RIGHT);
     EXPECT_EQ(position(0), home);
     // Three Tabs from the CPUFRAC slider reach Refresh: Left there moves no slider.
     for (int i = 0; i < 3; ++i)
-        press(VK_TAB);
+        tap_key(VK_TAB);
     EXPECT_EQ(FocusRecorder::given(), buttons[0]);
-    press(VK_LEFT);
+    tap_key(VK_LEFT);
     EXPECT_EQ(position(0), home);
     EXPECT_FALSE(IsWindowEnabled(buttons[APPLY_BUTTON]));
 }
@@ -107,7 +91,7 @@ TEST_F(Keyboard, EnterAndSpacePressTheFocusedButton)
     for (WPARAM key : {VK_RETURN, VK_SPACE}) {
         status_text[0] = 0;
         give_focus(buttons[0]);
-        press(key);
+        tap_key(key);
         EXPECT_STREQ(status_text, L"Refreshed.") << (key == VK_RETURN ? "Enter" : "Space");
     }
     // Enter that reaches a button without the focus is no press of it.
@@ -123,12 +107,12 @@ TEST_F(Keyboard, ApplyByEnterHandsTheFocusOnAsItIsDisabled)
     ASSERT_TRUE(soc_log_clear());
     move_slider(0, 19);
     give_focus(buttons[APPLY_BUTTON]);
-    press(VK_RETURN);
+    tap_key(VK_RETURN);
     EXPECT_STREQ(status_text, L"Applied.");
     EXPECT_FALSE(log().empty()) << "Apply wrote the registers";
     EXPECT_FALSE(IsWindowEnabled(buttons[APPLY_BUTTON]));
     EXPECT_EQ(FocusRecorder::given(), buttons[3]) << "Save, the next enabled button, has the focus";
-    press(VK_TAB);
+    tap_key(VK_TAB);
     EXPECT_EQ(FocusRecorder::given(), buttons[4]);
 }
 
@@ -177,17 +161,17 @@ void CALLBACK in_dialog(HWND, UINT, UINT_PTR id, DWORD)
     KillTimer(nullptr, id);
     give_focus(name_edit);
     for (int i = 0; i < 3; ++i) {
-        press(VK_TAB);
+        tap_key(VK_TAB);
         dialog_visits.push_back(GetDlgCtrlID(FocusRecorder::given()));
     }
     set_shift(true);
-    press(VK_TAB);
+    tap_key(VK_TAB);
     set_shift(false);
     dialog_visits.push_back(GetDlgCtrlID(FocusRecorder::given()));
     give_focus(name_edit);
     for (int i = 0; i < tabs_to_press; ++i)
-        press(VK_TAB);
-    press(VK_RETURN);
+        tap_key(VK_TAB);
+    tap_key(VK_RETURN);
 }
 
 TEST_F(Keyboard, TheSaveDialogTakesTheSameKeys)

@@ -10,22 +10,6 @@
 
 namespace {
 
-void set_shift(bool down)
-{
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
-// A key pressed and let go, as it reaches the focused window.
-void key(WPARAM k)
-{
-    PostMessageW(FocusRecorder::given(), WM_KEYDOWN, k, 1);
-    PostMessageW(FocusRecorder::given(), WM_KEYUP, k, 0xC0000001);
-    pump_messages();
-}
-
 int focused()
 {
     return GetDlgCtrlID(FocusRecorder::given());
@@ -56,12 +40,12 @@ TEST_F(TuneKeys, TabGoesThroughTheEnabledControlsInTheOrderTheyAreSeen)
         EXPECT_FALSE(enabled(IDC_TUNE_CANCEL));
         std::vector<int> order;
         for (size_t i = 0; i < expected.size(); ++i) {
-            key(VK_TAB);
+            tap_key(VK_TAB);
             order.push_back(focused());
         }
         EXPECT_EQ(order, expected);
         set_shift(true);
-        key(VK_TAB);
+        tap_key(VK_TAB);
         EXPECT_EQ(focused(), IDC_TUNE_VOLTAGE) << "Shift+Tab goes back";
         set_shift(false);
         // Escape, as the window's loop takes it, closes the window.
@@ -76,22 +60,22 @@ TEST_F(TuneKeys, EnterAndSpacePressTheFocusedButtonAndTheFocusFollowsWhatCanBePr
     tuning([] {
         // Stress with Enter: the focus goes to Cancel; Space there cancels, and it goes back.
         SetFocus(control(IDC_TUNE_STRESS));
-        key(VK_RETURN);
+        tap_key(VK_RETURN);
         EXPECT_TRUE(enabled(IDC_TUNE_CANCEL));
         EXPECT_EQ(focused(), IDC_TUNE_CANCEL);
-        key(VK_SPACE);
+        tap_key(VK_SPACE);
         EXPECT_FALSE(enabled(IDC_TUNE_CANCEL));
         EXPECT_EQ(focused(), IDC_TUNE_STRESS);
 
         // Find fastest with Enter; once the search is over, the focus is on Apply proposal.
         choose(IDC_TUNE_STEP_LENGTH, FIVE_SECONDS);
         SetFocus(control(IDC_TUNE_FASTEST));
-        key(VK_RETURN);
+        tap_key(VK_RETURN);
         EXPECT_EQ(focused(), IDC_TUNE_CANCEL);
         ASSERT_TRUE(wait_for([] { return !search_running(); }));
         EXPECT_TRUE(phase_is(SearchPhase::over));
         EXPECT_EQ(focused(), IDC_TUNE_APPLY);
-        key(VK_RETURN);
+        tap_key(VK_RETURN);
         press(IDC_TUNE_CLOSE);
     });
     EXPECT_TRUE(settings_equal(registers(), AT_411)) << "Enter applied the proposal";

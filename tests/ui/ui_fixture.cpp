@@ -124,6 +124,21 @@ FocusRecorder::~FocusRecorder()
     UnhookWindowsHookEx(hook_);
 }
 
+void set_shift(bool down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+void tap_key(WPARAM key)
+{
+    PostMessageW(FocusRecorder::given(), WM_KEYDOWN, key, 1);
+    PostMessageW(FocusRecorder::given(), WM_KEYUP, key, 0xC0000001);
+    pump_messages();
+}
+
 LRESULT CALLBACK FocusRecorder::hook(int code, WPARAM wparam, LPARAM lparam)
 {
     const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);

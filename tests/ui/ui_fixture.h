@@ -59,6 +59,11 @@ private:
     HHOOK hook_;
 };
 
+// Shift held down or let go, as the keyboard's state reads it.
+void set_shift(bool down);
+// A key pressed and let go, as it reaches the window that FocusRecorder saw take the focus.
+void tap_key(WPARAM key);
+
 // A memory device context with a 32-bit top-down bitmap whose pixels read as COLORREF.
 class Canvas {
 public:
