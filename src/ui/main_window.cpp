@@ -29,9 +29,6 @@ const DWORD CHILD_STYLE = WS_CHILD | WS_VISIBLE;
 // The list and the buttons take the focus by Tab, as the sliders do.
 const DWORD COMBO_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST;
 const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
-// Posted when the main window is activated: the popup open over it, else the control that had
-// the focus, takes the focus once the activation is over.
-const UINT WM_TAKE_FRONT = WM_APP + 2;
 const int32_t FRAME_WIDTH = 2;  // each of the two 3-D edges of the large-screen frame
 
 const int32_t PANEL_KINDS_OF_CARDS[CARD_COUNT] = {PANEL_CPUFRAC, PANEL_DIVCPU, PANEL_VDDD};
@@ -244,14 +241,6 @@ LRESULT on_hscroll()
     return 0;
 }
 
-LRESULT on_activate(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    LRESULT result = DefWindowProcW(window, message, wparam, lparam);
-    if (LOWORD(wparam) != WA_INACTIVE)
-        PostMessageW(window, WM_TAKE_FRONT, 0, 0);
-    return result;
-}
-
 // A second start, or a click, brings the main window forward while a popup or box is open
 // over it: the popup takes the front and the focus, as the main window takes no input.
 LRESULT on_take_front(HWND window)
@@ -275,7 +264,7 @@ LRESULT CALLBACK main_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_COMMAND: return on_command(wparam);
     case WM_TIMER: return on_timer(wparam);
     case WM_HSCROLL: return on_hscroll();
-    case WM_ACTIVATE: return on_activate(window, message, wparam, lparam);
+    case WM_ACTIVATE: return on_activate_take_front(window, message, wparam, lparam);
     case WM_TAKE_FRONT: return on_take_front(window);
     default: return DefWindowProcW(window, message, wparam, lparam);
     }

@@ -176,3 +176,11 @@ void take_front(HWND window)
     if (GetActiveWindow() == window && !bring_popup_to_front())
         restore_focus(window);
 }
+
+LRESULT on_activate_take_front(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+    if (LOWORD(wparam) != WA_INACTIVE)
+        PostMessageW(window, WM_TAKE_FRONT, 0, 0);
+    return result;
+}

@@ -40,3 +40,8 @@ bool bring_popup_to_front();
 // For a window of the program that was activated, once the activation is over: the popup or box
 // open over it takes the front, else the window takes the focus where it had it.
 void take_front(HWND window);
+// Posted to a window of the program when it is activated; it then calls take_front.
+const UINT WM_TAKE_FRONT = WM_APP + 5;
+// WM_ACTIVATE of a window of the program: the default handling, and WM_TAKE_FRONT posted to it
+// when it became active.
+LRESULT on_activate_take_front(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -22,10 +22,9 @@ namespace {
 const wchar_t STRIP_TITLE[] = L"TUNING  -  stress test and searches";
 const UINT_PTR PROGRESS_TIMER = 3;
 const UINT PROGRESS_PERIOD_MS = 250;
-// Posted to the popup: the search waits for the owner before the rated clock; the popup was
-// activated; it has just opened, and the keys start once its activation is over.
+// Posted to the popup: the search waits for the owner before the rated clock; it has just
+// opened, and the keys start once its activation is over.
 const UINT WM_TUNE_ASK_RATED = WM_APP + 4;
-const UINT WM_TUNE_TAKE_FRONT = WM_APP + 5;
 const UINT WM_TUNE_FIRST_FOCUS = WM_APP + 6;
 
 const DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
@@ -337,14 +336,6 @@ LRESULT on_ask_rated(HWND window)
     return 0;
 }
 
-LRESULT on_activate(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    LRESULT result = DefWindowProcW(window, message, wparam, lparam);
-    if (LOWORD(wparam) != WA_INACTIVE)
-        PostMessageW(window, WM_TUNE_TAKE_FRONT, 0, 0);
-    return result;
-}
-
 // Activated, the popup takes the focus where it had it, unless a box over it takes the front.
 LRESULT on_take_front(HWND window)
 {
@@ -424,8 +415,8 @@ LRESULT CALLBACK tune_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_STRESS_PROGRESS: return on_timer(window, PROGRESS_TIMER);
     case WM_STRESS_OVER: return on_stress_over(window, message, wparam);
     case WM_TUNE_ASK_RATED: return on_ask_rated(window);
-    case WM_ACTIVATE: return on_activate(window, message, wparam, lparam);
-    case WM_TUNE_TAKE_FRONT: return on_take_front(window);
+    case WM_ACTIVATE: return on_activate_take_front(window, message, wparam, lparam);
+    case WM_TAKE_FRONT: return on_take_front(window);
     case WM_TUNE_FIRST_FOCUS: return on_first_focus();
     case WM_CLOSE: return on_close();
     default: return DefWindowProcW(window, message, wparam, lparam);
