@@ -160,12 +160,27 @@ halyx_wine_env() {
     export WINELOADER="$HALYX_WINE"
 }
 
+# Windows CE draws its common controls without visual styles, and so does the simulated device:
+# Wine turns its own theme on in a new prefix, which would give the trackbars and the combo box a
+# desktop's look, and a trackbar's repaint a third more time.  A prefix that has been set so
+# carries this mark.
+HALYX_CLASSIC_MARK=.halyx-classic
+
+# Sets the prefix $1, whose Wine server is not running, to draw without visual styles.
+halyx_prefix_classic() {
+    [ -f "$1/$HALYX_CLASSIC_MARK" ] && return 0
+    WINEPREFIX="$1" halyx_unlocked "$HALYX_WINE" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' \
+        /v ThemeActive /d 0 /f </dev/null >/dev/null 2>&1 || return 1
+    WINEPREFIX="$1" halyx_unlocked "$HALYX_WINESERVER" -w
+    touch "$1/$HALYX_CLASSIC_MARK"
+}
+
 # Boots a new Wine prefix, of the selected build's kind, in the folder $1.
 halyx_wineboot() {
     mkdir -p "$1" || return 1
     WINEPREFIX="$1" halyx_unlocked "$HALYX_WINE" wineboot -i </dev/null >/dev/null 2>&1
     WINEPREFIX="$1" halyx_unlocked "$HALYX_WINESERVER" -w
-    [ -f "$1/system.reg" ]
+    [ -f "$1/system.reg" ] && halyx_prefix_classic "$1"
 }
 
 # The selected build's pristine prefix, booted once (under a lock, for runs that start at once)
@@ -176,11 +191,12 @@ halyx_wineboot() {
 HALYX_PREFIX_TEMPLATE_DIRS="drive_c/windows/system32 drive_c/windows/syswow64"
 halyx_prefix_template() {
     local template="$HALYX_BUILD/wine-template"
-    [ -f "$template/system.reg" ] && return 0
+    [ -f "$template/system.reg" ] && [ -f "$template/$HALYX_CLASSIC_MARK" ] && return 0
     mkdir -p "$HALYX_BUILD" || return 1
     (
         exec 9>>"$HALYX_BUILD/.wine-template.lock" && flock -w "$HALYX_LOCK_WAIT" 9 || exit 1
-        [ -f "$template/system.reg" ] && exit 0
+        # A template booted before the devices drew without visual styles is set so once.
+        [ -f "$template/system.reg" ] && { halyx_prefix_classic "$template"; exit; }
         rm -rf "$template.new"
         halyx_wineboot "$template.new" && mv -T "$template.new" "$template"
     )

@@ -87,4 +87,34 @@ TEST_F(SliderWindow, OffGridValuesReadBackAsTheirPosition)
     }
 }
 
+// The device draws its trackbars as Windows CE does, without visual styles: a sunken channel
+// (its outer edge in the shadow colour at the top and left, the highlight at the bottom and right)
+// and a thumb in the face colour.  A themed trackbar draws both from its theme's pictures.
+TEST_F(SliderWindow, TheTrackbarsHaveNoVisualStyle)
+{
+    HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
+    ASSERT_NE(uxtheme, nullptr);
+    typedef HANDLE(WINAPI * WindowTheme)(HWND);
+    WindowTheme window_theme = reinterpret_cast<WindowTheme>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "GetWindowTheme")));
+    ASSERT_NE(window_theme, nullptr);
+    for (int i = 0; i < SLIDER_COUNT; ++i) {
+        EXPECT_EQ(window_theme(sliders[i]), nullptr) << "slider " << i;
+        RECT client, channel, thumb;
+        GetClientRect(sliders[i], &client);
+        SendMessageW(sliders[i], TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+        SendMessageW(sliders[i], TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+        Canvas canvas(client.right, client.bottom);
+        SendMessageW(sliders[i], WM_PAINT, reinterpret_cast<WPARAM>(canvas.dc()), 0);
+        GdiFlush();
+        // Left of the thumb, which covers part of the channel.
+        int32_t x = channel.left + 2;
+        ASSERT_LT(x, thumb.left) << "slider " << i;
+        EXPECT_EQ(canvas.pixel(x, channel.top), GetSysColor(COLOR_BTNSHADOW)) << "slider " << i;
+        EXPECT_EQ(canvas.pixel(x, channel.bottom - 1), GetSysColor(COLOR_BTNHIGHLIGHT)) << "slider " << i;
+        EXPECT_EQ(canvas.pixel((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2),
+                  GetSysColor(COLOR_BTNFACE))
+            << "slider " << i;
+    }
+}
+
 }  // namespace
