@@ -56,7 +56,9 @@ check_size() {
     halyx_start_display "$size" || { fail "no private display"; return; }
     "$root/halyx-soc" reset >/dev/null || { fail "no simulated device"; return; }
 
-    "$root/halyx" 2>"$launcher_errors" &
+    # Wine's own errors (not its fixme notes) go with the launcher's, to say why a window that
+    # never opened did not.
+    WINEDEBUG=fixme-all "$root/halyx" 2>"$launcher_errors" &
     program=$!
     # The probe joins the device's Wine once the run has started it: a Wine process started before
     # would be ended with whatever was left of the previous size's.
@@ -65,7 +67,8 @@ check_size() {
     halyx_wait_main_window $program 2>/dev/null && window=$HALYX_MAIN_WINDOW
     if [ -z "$window" ]; then
         wait_for_exit $program 1
-        fail "no X window for the main window within 30 s; ./halyx: $exit_code, $(tr '\r\n' '  ' <"$launcher_errors")"
+        fail "no X window for the main window within 30 s; ./halyx: $exit_code, $(tr '\r\n' '  ' <"$launcher_errors");" \
+            "the device's log: $("$root/halyx" --log 2>&1 | tail -n 5 | tr '\r\n' '  ')"
         kill $program 2>/dev/null
         return
     fi
