@@ -95,7 +95,8 @@ TEST_F(SliderWindow, TheTrackbarsHaveNoVisualStyle)
     HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
     ASSERT_NE(uxtheme, nullptr);
     typedef HANDLE(WINAPI * WindowTheme)(HWND);
-    WindowTheme window_theme = reinterpret_cast<WindowTheme>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "GetWindowTheme")));
+    WindowTheme window_theme =
+        reinterpret_cast<WindowTheme>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "GetWindowTheme")));
     ASSERT_NE(window_theme, nullptr);
     for (int i = 0; i < SLIDER_COUNT; ++i) {
         EXPECT_EQ(window_theme(sliders[i]), nullptr) << "slider " << i;
