@@ -7,7 +7,7 @@ HALYX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 HALYX_WINE_DIR=/usr/lib/wine
 HALYX_WINESERVER=$HALYX_WINE_DIR/wineserver
 
-# The launcher's own exit codes, above the program's 0 to 5, so that a script that reads the
+# The launcher's own exit codes, above the program's 0 to 6, so that a script that reads the
 # program's code never takes a failure of the launcher for one of the program's results.
 HALYX_EXIT_PACKAGES=120  # packages missing, or their installation failed
 HALYX_EXIT_BUILD=121     # the build failed

@@ -12,5 +12,6 @@ const int EXIT_DRIVER_NOT_OPEN = 2;     // the bridge driver could not be instal
 const int EXIT_PROFILE_NOT_LOADED = 3;  // the named profile could not be loaded
 const int EXIT_APPLY_FAILED = 4;        // a write failed, or the read-back failed or differs
 const int EXIT_GUARD_SKIPPED = 5;       // a guarded apply was skipped: an earlier one never finished
+// 6, the window's own WINDOW_NOT_OPENED (ui/main_window.h): the window could not be opened
 
 int app_main(HINSTANCE instance, const wchar_t* text);

@@ -347,7 +347,7 @@ int run_main_window(HINSTANCE instance, const wchar_t* profile, bool open_tuning
     app_instance = instance;
     copy_bounded(startup_profile, profile, PROFILE_NAME_UNITS);
     if (!init_window_classes() || open_main_window() == nullptr)
-        return 0;
+        return WINDOW_NOT_OPENED;
     open_tuning_at_start(open_tuning);
     return run_message_loop();
 }

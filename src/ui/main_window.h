@@ -8,9 +8,15 @@
 // The main window's class: a start finds an open window of the program by it.
 const wchar_t MAIN_WINDOW_CLASS[] = L"HalyxMainWnd";
 
+// The exit code of a start whose window never opened: the common controls, a window class or
+// the main window itself could not be made.  Ending with 0 would tell a calling script that the
+// window had been used and closed.
+const int WINDOW_NOT_OPENED = 6;
+
 // Runs the window and the program's message loop on the entry's instance, with profile (empty for
 // none) chosen in the list, opening the tuning window over the main window first when asked; the
-// result is the program's exit code.  The driver is the entry's: it is open throughout.
+// result is the program's exit code, WINDOW_NOT_OPENED when there was no window to run.  The
+// driver is the entry's: it is open throughout.
 int run_main_window(HINSTANCE instance, const wchar_t* profile, bool open_tuning);
 
 // The parts of run_main_window: the common controls, the font set and the window classes

@@ -104,6 +104,13 @@ for f in Halyx.exe Hwbridge.dll Mantis.dll; do
     cmp -s "$HALYX_BIN/$f" "$folder/$f" || fail "$f is not the build's"
 done
 
+# A start whose window cannot be made ends with 6, not with the 0 of a window used and closed:
+# started without a display, the program gets no window from Wine.
+(unset DISPLAY; WINEPREFIX="$scratch/device" "$HALYX_WINE" "$folder/Halyx.exe" </dev/null >/dev/null 2>&1)
+code=$?
+WINEPREFIX="$scratch/device" "$HALYX_WINESERVER" -w
+[ $code = 6 ] || fail "a start that could not open its window ended with $code, not 6"
+
 # --log: the older file first, each line as the host writes lines.
 printf '2025-01-31 08:00:00 an older line\r\n' >"$folder/halyx.log.old"
 "$root/halyx" --log >"$scratch/log"

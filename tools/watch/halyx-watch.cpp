@@ -2,7 +2,7 @@
 // Runs a program where no one can answer its message boxes: each box is printed to stderr
 // (caption, icon, text), answered with its default button, and the program's exit code is
 // passed on.  HALYX_WATCH_TIMEOUT (seconds) ends a program that runs longer.
-// Its own outcomes end with codes above the program's 0 to 5, as ./halyx documents them: 124 for
+// Its own outcomes end with codes above the program's 0 to 6, as ./halyx documents them: 124 for
 // a program stopped at the timeout (as `timeout` does), 125 for a wrong call, 126 for a program
 // that could not be started, 127 for a program that ended by a crash or a system status (a code
 // above 255, of which the shell would see only the low byte: 0xC0000005 would read as 5).
