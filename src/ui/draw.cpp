@@ -23,6 +23,57 @@ const FontRow FONT_SET[] = {
     {&font_13b, 13, FONT_BOLD},  {&font_16b, 16, FONT_BOLD}, {&font_21b, 21, FONT_BOLD},
     {&font_27b, 27, FONT_BOLD},
 };
+const int32_t FONT_SET_SIZE = sizeof FONT_SET / sizeof FONT_SET[0];
+
+// Measuring a text needs its font selected into a context, and a selection costs more than
+// measuring or drawing a short text (with anti-aliased fonts under Wine, as much as two short
+// texts drawn).  So each font of the set is kept selected into a memory context of its own,
+// made with the set and kept as long as the set: a painter measures there and selects fonts into
+// its own context only to draw.  A context that could not be made leaves its font to be measured
+// where it is drawn.
+struct MeasuringContext {
+    HFONT font;
+    HDC dc;
+    HGDIOBJ old_font;
+};
+MeasuringContext measuring[FONT_SET_SIZE] = {};
+
+void drop_measuring_contexts()
+{
+    for (MeasuringContext& m : measuring) {
+        if (m.dc == nullptr)
+            continue;
+        SelectObject(m.dc, m.old_font);
+        DeleteDC(m.dc);
+        m = {nullptr, nullptr, nullptr};
+    }
+}
+
+MeasuringContext make_measuring_context(HFONT font)
+{
+    const MeasuringContext none = {nullptr, nullptr, nullptr};
+    if (font == nullptr)
+        return none;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr)
+        return none;
+    HGDIOBJ old_font = SelectObject(dc, font);
+    if (old_font == nullptr) {
+        DeleteDC(dc);
+        return none;
+    }
+    return {font, dc, old_font};
+}
+
+// The context in which `font` is selected already; null for a font that has none.
+HDC measuring_dc(HFONT font)
+{
+    for (const MeasuringContext& m : measuring) {
+        if (font != nullptr && m.font == font)
+            return m.dc;
+    }
+    return nullptr;
+}
 
 int32_t channel(COLORREF c, int shift)
 {
@@ -55,6 +106,14 @@ void create_font_set()
         ZeroMemory(&base, sizeof base);
     for (const FontRow& row : FONT_SET)
         *row.font = derive_font(row.height, row.weight, base);
+    make_measuring_contexts();
+}
+
+void make_measuring_contexts()
+{
+    drop_measuring_contexts();
+    for (int32_t i = 0; i < FONT_SET_SIZE; ++i)
+        measuring[i] = make_measuring_context(*FONT_SET[i].font);
 }
 
 HFONT derive_font(int32_t height, LONG weight, const LOGFONTW& base)
@@ -116,22 +175,29 @@ void TextRun::set_colour(COLORREF colour)
     SetBkMode(dc_, TRANSPARENT);
 }
 
+HDC TextRun::measure_in(HFONT font)
+{
+    HDC dc = measuring_dc(font);
+    if (dc != nullptr)
+        return dc;
+    use(font);
+    return dc_;
+}
+
 int32_t TextRun::width(HFONT font, const wchar_t* text)
 {
-    use(font);
     SIZE size = {0, 0};
-    GetTextExtentExPointW(dc_, text, static_cast<int>(wcslen(text)), 0, nullptr, nullptr, &size);
+    GetTextExtentExPointW(measure_in(font), text, static_cast<int>(wcslen(text)), 0, nullptr, nullptr, &size);
     return size.cx;
 }
 
 void TextRun::metrics(HFONT font, int32_t* height, int32_t* ascent)
 {
-    use(font);
     if (height == nullptr && ascent == nullptr)
         return;
     TEXTMETRICW metrics;
     ZeroMemory(&metrics, sizeof metrics);
-    GetTextMetricsW(dc_, &metrics);
+    GetTextMetricsW(measure_in(font), &metrics);
     if (height != nullptr)
         *height = metrics.tmHeight;
     if (ascent != nullptr)
@@ -140,10 +206,9 @@ void TextRun::metrics(HFONT font, int32_t* height, int32_t* ascent)
 
 int32_t TextRun::leading(HFONT font)
 {
-    use(font);
     TEXTMETRICW metrics;
     ZeroMemory(&metrics, sizeof metrics);
-    GetTextMetricsW(dc_, &metrics);
+    GetTextMetricsW(measure_in(font), &metrics);
     return metrics.tmInternalLeading;
 }
 

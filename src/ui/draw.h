@@ -21,7 +21,11 @@ const LONG FONT_BOLD = 700;
 
 const int32_t GRADIENT_BANDS_MAX = 48;
 
+// The set's fonts, each also selected into a memory context of its own to be measured in.
 void create_font_set();
+// Those contexts made again for the fonts the set's globals hold now, the old ones deleted: for
+// a caller that puts other fonts in their place.
+void make_measuring_contexts();
 HFONT derive_font(int32_t height, LONG weight, const LOGFONTW& base);
 // A bold fixed-pitch font of the given character height; the caller deletes it.
 HFONT create_mono_font(int32_t height);
@@ -34,8 +38,9 @@ void draw_text_right(HDC dc, HFONT font, COLORREF colour, int32_t right, int32_t
 void draw_text_centred(HDC dc, HFONT font, COLORREF colour, const RECT& rect, const wchar_t* text);
 
 // A run of text operations on one device context, as a painter does them.  Selecting a font
-// costs more than measuring or drawing a short text in it, so the run selects a font only when
-// it is not the one selected already, and puts the context's own font back once, at its end.
+// costs more than measuring or drawing a short text in it, so the run measures the set's fonts
+// in the contexts the set keeps them selected in, selects a font only to draw and only when it
+// is not the one selected already, and puts the context's own font back once, at its end.
 // Every operation does what the single one of the same name does.
 class TextRun {
 public:
@@ -55,6 +60,8 @@ public:
 
 private:
     void use(HFONT font);
+    // Where to measure in `font`: its own context when it is one of the set's, else this run's.
+    HDC measure_in(HFONT font);
     void set_colour(COLORREF colour);
     HDC dc_;
     HGDIOBJ own_font_;  // known from the first selection

@@ -149,7 +149,8 @@ TEST_F(Draw, TextOperationsGiveTheOldFontBack)
 }
 
 // A painter's run of text operations draws what the single operations draw, one after another,
-// and gives the context its font back when it ends; a font that was never made draws in the
+// measures as they measure without selecting anything into the context, and gives the context
+// its font back when it ends; a font that was never made draws in the
 // context's own font, as a single operation does, even after the run used another.
 TEST_F(Draw, TextRunDrawsAsTheSingleOperations)
 {
@@ -176,7 +177,8 @@ TEST_F(Draw, TextRunDrawsAsTheSingleOperations)
         text_metrics(singles.dc(), font_21b, &h_single, &a_single);
         EXPECT_EQ(h, h_single);
         EXPECT_EQ(a, a_single);
-        EXPECT_EQ(GetCurrentObject(run.dc(), OBJ_FONT), (HGDIOBJ)font_21b) << "kept until the run ends";
+        // The set's fonts are measured where they are kept selected: the last font drawn stays.
+        EXPECT_EQ(GetCurrentObject(run.dc(), OBJ_FONT), (HGDIOBJ)font_16b) << "kept until the run ends";
     }
     EXPECT_EQ(GetCurrentObject(run.dc(), OBJ_FONT), (HGDIOBJ)font_27b);
     EXPECT_EQ(GetTextColor(run.dc()), red);

@@ -174,6 +174,7 @@ public:
     {
         for (int i = 0; i < FONT_COUNT; ++i)
             *FONT_SET[i] = plain ? plain_[i] : saved_[i];
+        make_measuring_contexts();
     }
 
 private:
